@@ -50,9 +50,9 @@ OptionLists::Added OptionLists::add(const QString &title, const QString &content
         return Added::AlreadyListed;
     if (!execute(m_db, QStringLiteral("insert into zf_fjfzszb(fzbz,fznr) values(:fzbz,:fznr )"),
                  {{QStringLiteral("fzbz"), title}, {QStringLiteral("fznr"), content}}, &failure) ||
-        !transaction.commit()) {
+        !transaction.commit(&failure)) {
         if (error)
-            *error = failure.isEmpty() ? QStringLiteral("无法提交参数的修改") : failure;
+            *error = failure;
         return Added::Failed;
     }
     return Added::Added;

@@ -46,10 +46,5 @@ bool ReceiptHeader::save(const QSqlDatabase &db, QString *error) const
                                 "values(:gsmc,:gsdh,:gsdz,:gsqt,:zleft)"),
                  values, error))
         return false;
-    if (!transaction.commit()) {
-        if (error)
-            *error = QStringLiteral("无法提交打印设置的修改");
-        return false;
-    }
-    return true;
+    return transaction.commit(error);
 }

@@ -1,11 +1,15 @@
 #include "data/query.h"
 
+#include "data/database.h"
+
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlRecord>
 
-Query::Query(const QSqlDatabase &db) : m_query(db) {}
+Query::Query(const QSqlDatabase &db) : m_query(db), m_connection(db.connectionName()) {}
 
-Query::Query(const QSqlDatabase &db, const QString &sql) : m_query(db)
+Query::Query(const QSqlDatabase &db, const QString &sql) : m_query(db), m_connection(db.connectionName())
 {
     prepare(sql);
 }
@@ -26,7 +30,9 @@ Query &Query::bind(const QString &name, const QVariant &value)
 
 bool Query::exec()
 {
-    m_error.clear();
+    m_error = Transaction::refusalOn(m_connection);
+    if (!m_error.isEmpty())
+        return false;
     bool ok = false;
     if (m_bindings.isEmpty()) {
         ok = m_query.exec(m_sql);
@@ -84,6 +90,11 @@ QString Query::errorText() const
     return m_error;
 }
 
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 static void bindAll(Query &query, const QVariantMap &params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -115,21 +126,144 @@ bool execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &para
     return false;
 }
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+namespace {
+
+// The transaction open on each connection, shared by its nested scopes. A connection is used by one thread at a
+// time; the lock guards the table, never a database call.
+struct OpenTransaction
 {
-    m_active = m_db.transaction();
+    int scopes = 0;
+    bool immediate = false;
+    QString failure; // set when the transaction could not begin or an inner scope failed
+};
+
+QMutex s_openLock;
+QHash<QString, OpenTransaction> s_open;
+
+template <typename Function> auto withOpen(const QString &connectionName, Function function)
+{
+    const QMutexLocker locker(&s_openLock);
+    const auto it = s_open.find(connectionName);
+    return function(it == s_open.end() ? nullptr : &it.value());
+}
+
+QString beginFailure(const QSqlError &error)
+{
+    return QStringLiteral("无法开始数据库事务：%1").arg(error.text());
+}
+
+} // namespace
+
+Transaction::Transaction(QSqlDatabase db, Mode mode) : m_db(std::move(db))
+{
+    const QString name = m_db.connectionName();
+    const bool joined = withOpen(name, [&](OpenTransaction *open) {
+        if (!open)
+            return false;
+        ++open->scopes;
+        if (open->failure.isEmpty() && mode == Mode::Immediate && !open->immediate && engineOf(m_db) == Engine::Sqlite)
+            open->failure = QStringLiteral("内层操作需要立即开始的事务，外层事务却不是");
+        m_error = open->failure;
+        return true;
+    });
+    if (joined) {
+        m_active = m_error.isEmpty();
+        return;
+    }
+    m_outermost = true;
+    m_active = begin(mode);
+    const QMutexLocker locker(&s_openLock);
+    s_open.insert(name, {1, mode == Mode::Immediate, m_error});
+}
+
+bool Transaction::begin(Mode mode)
+{
+    if (mode == Mode::Immediate && engineOf(m_db) == Engine::Sqlite) {
+        QSqlQuery begin(m_db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            m_error = beginFailure(begin.lastError());
+            return false;
+        }
+        return true;
+    }
+    if (!m_db.transaction()) {
+        m_error = beginFailure(m_db.lastError());
+        return false;
+    }
+    return true;
 }
 
 Transaction::~Transaction()
 {
+    const QString name = m_db.connectionName();
+    if (!m_outermost) {
+        withOpen(name, [this](OpenTransaction *open) {
+            if (!open)
+                return;
+            --open->scopes;
+            if (m_active && open->failure.isEmpty())
+                open->failure = QStringLiteral("操作中的一步没有完成，全部修改已撤销");
+        });
+        return;
+    }
     if (m_active)
         m_db.rollback();
+    const QMutexLocker locker(&s_openLock);
+    s_open.remove(name);
 }
 
-bool Transaction::commit()
+bool Transaction::fail(QString *error) const
 {
-    if (!m_active)
-        return false;
+    if (error)
+        *error = m_error;
+    return false;
+}
+
+bool Transaction::commit(QString *error)
+{
+    if (!m_active) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("事务已经结束");
+        return fail(error);
+    }
+    const QString name = m_db.connectionName();
+    const auto [scopes, failure] = withOpen(name, [](OpenTransaction *open) {
+        return open ? std::pair(open->scopes, open->failure) : std::pair(0, QString());
+    });
+    m_error = failure;
+    if (!m_outermost) {
+        if (!m_error.isEmpty())
+            return fail(error);
+        m_active = false;
+        return true;
+    }
+    if (m_error.isEmpty() && scopes > 1)
+        m_error = QStringLiteral("内层事务尚未结束，不能提交");
+    if (!m_error.isEmpty())
+        return fail(error);
     m_active = false;
-    return m_db.commit();
+    if (!m_db.commit()) {
+        m_error = QStringLiteral("无法提交数据库事务：%1").arg(m_db.lastError().text());
+        // SQLite keeps a transaction whose commit failed open (PostgreSQL has ended it); end it.
+        if (engineOf(m_db) == Engine::Sqlite)
+            m_db.rollback();
+        return fail(error);
+    }
+    return true;
+}
+
+bool Transaction::isActiveOn(const QSqlDatabase &db)
+{
+    return withOpen(db.connectionName(), [](OpenTransaction *open) { return open && open->failure.isEmpty(); });
+}
+
+bool Transaction::isImmediateOn(const QSqlDatabase &db)
+{
+    return withOpen(db.connectionName(),
+                    [](OpenTransaction *open) { return open && open->failure.isEmpty() && open->immediate; });
+}
+
+QString Transaction::refusalOn(const QString &connectionName)
+{
+    return withOpen(connectionName, [](OpenTransaction *open) { return open ? open->failure : QString(); });
 }

@@ -31,28 +31,58 @@ public:
 
 private:
     QSqlQuery m_query;
+    QString m_connection;
     QString m_sql;
     QList<QPair<QString, QVariant>> m_bindings;
     QString m_error;
 };
+
+// Texts are stored as typed; an empty one as an empty text, never as null, so that it reads back and compares
+// like any other.
+QString notNull(const QString &text);
 
 // The first column of the first row, or an invalid QVariant when there is none.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {}, QString *error = nullptr);
 // Runs one statement; false with the error text on failure.
 bool execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {}, QString *error = nullptr);
 
-// Statements of one action on the server database run in one transaction. Rolls back unless committed.
+// The statements of one action run in one transaction, on the server or the local connection alike. Rolls back
+// unless committed.
+// A scope that cannot begin refuses to run anything: until it ends, every statement on its connection fails with
+// the reason. A scope opened while another is active on the same connection joins it; only the outermost one
+// commits, and an inner scope that ends without committing makes the whole transaction fail (its statements are
+// refused from then on, and the outermost commit rolls back and says so).
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db);
+    // Immediate takes the write lock at the start on SQLite (BEGIN IMMEDIATE), so that two workstations sharing
+    // a database file queue up instead of failing half way; on PostgreSQL it is an ordinary transaction, whose
+    // statements lock the rows they need.
+    enum class Mode { Deferred, Immediate };
+
+    explicit Transaction(QSqlDatabase db, Mode mode = Mode::Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
-    bool commit();
+
+    // Began (or joined a sound transaction) and not yet committed.
     bool isActive() const { return m_active; }
+    // Why the scope could not begin or commit.
+    QString errorText() const { return m_error; }
+    // The outermost scope commits; an inner one only reports whether the transaction is still sound.
+    bool commit(QString *error = nullptr);
+
+    static bool isActiveOn(const QSqlDatabase &db);
+    static bool isImmediateOn(const QSqlDatabase &db);
+    // Why statements on the connection are refused at present, or nothing.
+    static QString refusalOn(const QString &connectionName);
 
 private:
+    bool begin(Mode mode);
+    bool fail(QString *error) const;
+
     QSqlDatabase m_db;
+    bool m_outermost = false;
     bool m_active = false;
+    QString m_error;
 };

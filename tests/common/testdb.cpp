@@ -45,6 +45,38 @@ bool postgresAvailable()
     return testPort() > 0;
 }
 
+bool refuseCommits(const QSqlDatabase &db, const QString &table)
+{
+    QStringList statements;
+    if (engineOf(db) == Engine::Postgres) {
+        statements << QStringLiteral(
+                          "create or replace function lanting_refuse_commit() returns trigger language plpgsql "
+                          "as $$ begin raise exception 'commit refused by the test'; end $$")
+                   << QStringLiteral("create constraint trigger lanting_refuse_commit after insert or update or delete "
+                                     "on %1 deferrable initially deferred for each row "
+                                     "execute function lanting_refuse_commit()")
+                          .arg(table);
+    } else {
+        // A row that breaks a deferred foreign key is only found out at the commit.
+        statements << QStringLiteral("pragma foreign_keys = on")
+                   << QStringLiteral("create table if not exists lanting_nowhere (id integer primary key)")
+                   << QStringLiteral("create table if not exists lanting_refusal (ref integer references "
+                                     "lanting_nowhere(id) deferrable initially deferred)");
+        for (const char *event : {"insert", "update", "delete"})
+            statements << QStringLiteral("create trigger lanting_refuse_%1_%2 after %2 on %1 "
+                                         "begin insert into lanting_refusal values (1); end")
+                              .arg(table, QLatin1String(event));
+    }
+    for (const QString &sql : std::as_const(statements)) {
+        QString error;
+        if (!execute(db, sql, {}, &error)) {
+            qWarning() << sql << error;
+            return false;
+        }
+    }
+    return true;
+}
+
 void addEngineRows()
 {
     QTest::addColumn<Engine>("engine");

@@ -18,6 +18,10 @@ void addEngineRows();
     if (var == Engine::Postgres && !testdb::postgresAvailable())                                                       \
         QSKIP("PostgreSQL test server not running (LANTING_TEST_PG_PORT unset)");
 
+// From now on every transaction on the connection that changed the table fails at its commit (a deferred check
+// that never passes), so that a test sees what a failed commit leaves behind.
+bool refuseCommits(const QSqlDatabase &db, const QString &table);
+
 // A database of its own for one test; dropped (or deleted) when it goes.
 class ScratchDatabase
 {
