@@ -1,5 +1,9 @@
 #include "app/operatorcontext.h"
 
+#include "app/clock.h"
+
+#include <QSysInfo>
+
 OperatorContext &currentOperator()
 {
     static OperatorContext context;
@@ -9,4 +13,16 @@ OperatorContext &currentOperator()
 void resetOperator()
 {
     currentOperator() = OperatorContext();
+}
+
+AuditEntry auditEntry(const QString &action, const QString &fjbh, const QString &details)
+{
+    AuditEntry entry;
+    entry.time = Clock::current().now();
+    entry.operatorCode = currentOperator().OperatorCode;
+    entry.workstation = QSysInfo::machineHostName();
+    entry.action = action;
+    entry.fjbh = fjbh;
+    entry.details = details;
+    return entry;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/audittrail.h"
+
 #include <QString>
 
 // Who is logged in. Filled by the login; read by every window that stamps an operator column.
@@ -13,9 +15,13 @@ struct OperatorContext
     int FailedLogins = 0;
     bool LoginByButton = false;
 
-    bool isAdmin() const { return OperatorCode.toUpper() == QLatin1String("ADMIN"); }
+    // The code typed may carry blanks; the reserved actions compare it trimmed and in capitals.
+    bool isAdmin() const { return OperatorCode.trimmed().toUpper() == QLatin1String("ADMIN"); }
 };
 
 OperatorContext &currentOperator();
 // Back to the state before any login (tests, a fresh login window).
 void resetOperator();
+
+// An audit trail entry stamped with the time now, the logged-in operator and this workstation's host name.
+AuditEntry auditEntry(const QString &action, const QString &fjbh, const QString &details);

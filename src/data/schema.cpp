@@ -28,6 +28,10 @@ Column date(const char *name)
 {
     return {QString::fromLatin1(name), ColumnType::Date};
 }
+Column dateTime(const char *name)
+{
+    return {QString::fromLatin1(name), ColumnType::DateTime};
+}
 
 // Columns shared by pending and settled charge lines.
 QList<Column> chargeLineColumns()
@@ -90,6 +94,13 @@ QList<Table> buildTables()
                  {autonumber(), text("ownerename", 50), text("funcename", 50), text("funccname", 50)}});
     list.append({QStringLiteral("yhqxb"),
                  {autonumber(), text("loginuser", 10), text("funcename", 50), text("funccname", 50)}});
+    // The audit trail: one row per action that deletes or writes off business data, written in the action's
+    // own transaction. czsj when (操作时间), czy the operator code (操作员), gzz the workstation's host name
+    // (工作站), czdz what was done (操作动作, such as "删除房间"), fjbh the room and zdlsh the document it
+    // concerns (empty when none), xq the details needed to tell what was lost (详情).
+    list.append({QStringLiteral("zf_czrzb"),
+                 {autonumber(), dateTime("czsj"), text("czy"), text("gzz"), text("czdz"), text("fjbh"),
+                  text("zdlsh", 16), text("xq")}});
     list.append({QStringLiteral("lanting_schema"), {integer("version")}});
     return list;
 }
@@ -111,6 +122,9 @@ QString columnType(const Column &column, Engine engine)
     case ColumnType::Date:
         // SQLite keeps dates as ISO text so that comparisons and max() work as on PostgreSQL.
         return pg ? QStringLiteral("date") : QStringLiteral("text");
+    case ColumnType::DateTime:
+        // "yyyy-mm-dd hh:mm:ss" on SQLite.
+        return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("text");
     }
     return QStringLiteral("text");
 }
@@ -134,16 +148,71 @@ bool addMissingColumns(const QSqlDatabase &db, const Table &table, QString *erro
     return true;
 }
 
+// Rows that a unique index would refuse, named for the one who has to remove them.
+bool refuseDuplicates(const QSqlDatabase &db, const Index &index, QString *error)
+{
+    const QStringList columns = index.columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList present;
+    for (const QString &column : columns)
+        present << column.trimmed() + QStringLiteral(" is not null");
+    Query duplicates(db, QStringLiteral("select %1, count(*) as expr1001 from %2 where %3 group by %1 "
+                                        "having count(*) > 1")
+                             .arg(index.columns, index.table, present.join(QStringLiteral(" and "))));
+    if (!duplicates.exec()) {
+        *error = duplicates.errorText();
+        return false;
+    }
+    if (!duplicates.next())
+        return true;
+    QStringList values;
+    for (const QString &column : columns)
+        values << duplicates.text(column.trimmed());
+    *error = QStringLiteral("数据库无法升级：表 %1 中 %2 为“%3”的记录有 %4 条，只允许一条。请先删除多余的记录。")
+                 .arg(index.table, index.columns, values.join(QStringLiteral("”、“")),
+                      duplicates.text(QStringLiteral("expr1001")));
+    return false;
+}
+
 bool createIndexes(const QSqlDatabase &db, QString *error)
 {
+    const bool pg = engineOf(db) == Engine::Postgres;
     for (const Index &index : indexes()) {
-        const QString sql = QStringLiteral("create %1index if not exists %2 on %3(%4)")
-                                .arg(index.unique ? QStringLiteral("unique ") : QString(), index.name, index.table,
-                                     index.column);
+        if (index.unique && !refuseDuplicates(db, index, error))
+            return false;
+        const QString columns = pg && !index.postgresColumns.isEmpty() ? index.postgresColumns : index.columns;
+        const QString sql =
+            QStringLiteral("create %1index if not exists %2 on %3(%4)")
+                .arg(index.unique ? QStringLiteral("unique ") : QString(), index.name, index.table, columns);
         if (!execute(db, sql, {}, error))
             return false;
     }
     return true;
+}
+
+// Version 2: documents are found by room and number together, so the index on the number alone gives way to
+// the unique one on both.
+bool upgradeTo2(const QSqlDatabase &db, QString *error)
+{
+    return execute(db, QStringLiteral("drop index if exists ix_zf_fjsfhzb_zdlsh"), {}, error);
+}
+
+struct UpgradeStep
+{
+    int version;
+    bool (*run)(const QSqlDatabase &db, QString *error);
+};
+
+// What a version changes beyond the tables, columns and indexes that ensure() adds by itself, in order.
+const UpgradeStep UpgradeSteps[] = {
+    {2, upgradeTo2},
+};
+
+// Two workstations connecting to an old database at once upgrade one after the other.
+bool takeUpgradeLock(const QSqlDatabase &db, QString *error)
+{
+    if (engineOf(db) != Engine::Postgres)
+        return true; // the transaction began immediate
+    return execute(db, QStringLiteral("select pg_advisory_xact_lock(8829)"), {}, error);
 }
 
 bool insertRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params, QString *error)
@@ -238,15 +307,36 @@ const QList<Table> &tables()
 
 const QList<Index> &indexes()
 {
-    static const QList<Index> list = {
-        {QStringLiteral("ux_zf_fjb_fjbh"), QStringLiteral("zf_fjb"), QStringLiteral("fjbh"), true},
-        {QStringLiteral("ux_userk_dm"), QStringLiteral("userk"), QStringLiteral("dm"), true},
-        {QStringLiteral("ix_zf_fjsfmxlsb_fjbh"), QStringLiteral("zf_fjsfmxlsb"), QStringLiteral("fjbh"), false},
-        {QStringLiteral("ix_zf_fjsfmxb_fjbh"), QStringLiteral("zf_fjsfmxb"), QStringLiteral("fjbh"), false},
-        {QStringLiteral("ix_zf_fjsfhzb_zdlsh"), QStringLiteral("zf_fjsfhzb"), QStringLiteral("zdlsh"), false},
-        {QStringLiteral("ix_zf_fkxxb_fkxm"), QStringLiteral("zf_fkxxb"), QStringLiteral("fkxm"), false},
-        {QStringLiteral("ix_yhqxb_loginuser"), QStringLiteral("yhqxb"), QStringLiteral("loginuser"), false},
+    auto index = [](const char *name, const char *table, const char *columns, bool unique = false) {
+        return Index{QString::fromLatin1(name), QString::fromLatin1(table), QString::fromLatin1(columns), unique};
     };
+    static const QList<Index> list = [&index] {
+        QList<Index> all = {
+            index("ux_zf_fjb_fjbh", "zf_fjb", "fjbh", true),
+            index("ux_userk_dm", "userk", "dm", true),
+            // One document per room and number; the range on a number prefix that draws the next number reads
+            // this index.
+            index("ux_zf_fjsfhzb_fjbh_zdlsh", "zf_fjsfhzb", "fjbh, zdlsh", true),
+            // A room has at most one reservation.
+            index("ux_zf_ydb_fjbh", "zf_ydb", "fjbh", true),
+            index("ix_zf_fjsfhzb_jzrq", "zf_fjsfhzb", "jzrq"),
+            index("ix_zf_fjsfmxb_fjbh", "zf_fjsfmxb", "fjbh"),
+            index("ix_zf_fjsfmxb_sfrq", "zf_fjsfmxb", "sfrq"),
+            index("ix_zf_fjsfmxb_fjbh_sflx_iid", "zf_fjsfmxb", "fjbh, sflx, iid"),
+            index("ix_zf_fjsfmxb_fymc_nf_yf", "zf_fjsfmxb", "fymc, nf, yf"),
+            index("ix_zf_fjsfmxlsb_fjbh", "zf_fjsfmxlsb", "fjbh"),
+            index("ix_zf_fjsfmxlsb_bdiid", "zf_fjsfmxlsb", "bdiid"),
+            index("ix_zf_fjsfmxlsb_sflx_nf_yf", "zf_fjsfmxlsb", "sflx, nf, yf"),
+            index("ix_zf_fjsfmxlsb_jzrq", "zf_fjsfmxlsb", "jzrq"),
+            index("ix_zf_fjczbakb_fjbh_ksrq", "zf_fjczbakb", "fjbh, ksrq"),
+            index("ix_zf_cwb_bz_rq", "zf_cwb", "bz, rq"),
+            index("ix_zf_czrzb_czsj", "zf_czrzb", "czsj"),
+            index("ix_zf_fkxxb_fkxm", "zf_fkxxb", "fkxm"),
+            index("ix_yhqxb_loginuser", "yhqxb", "loginuser"),
+        };
+        all[2].postgresColumns = QStringLiteral("fjbh, zdlsh collate \"C\"");
+        return all;
+    }();
     return list;
 }
 
@@ -289,14 +379,19 @@ bool ensure(const QSqlDatabase &db, QString *error)
     QString ignored;
     if (!error)
         error = &ignored;
-    QSqlDatabase connection = db;
-    Transaction transaction(connection);
+    Transaction transaction(db, Transaction::Mode::Immediate);
+    if (!takeUpgradeLock(db, error))
+        return false;
     const int version = storedVersion(db);
     for (const Table &table : tables()) {
         const bool exists = hasTable(db, table.name);
         if (!exists && !execute(db, createTableStatement(table, engineOf(db)), {}, error))
             return false;
         if (exists && !addMissingColumns(db, table, error))
+            return false;
+    }
+    for (const UpgradeStep &step : UpgradeSteps) {
+        if (version < step.version && !step.run(db, error))
             return false;
     }
     if (!createIndexes(db, error) || !seedCatalogue(db, error))
@@ -309,11 +404,7 @@ bool ensure(const QSqlDatabase &db, QString *error)
                         {{QStringLiteral("v"), CurrentVersion}}, error))
             return false;
     }
-    if (!transaction.commit()) {
-        *error = QStringLiteral("无法提交数据库结构的修改");
-        return false;
-    }
-    return true;
+    return transaction.commit(error);
 }
 
 } // namespace schema

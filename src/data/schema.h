@@ -9,7 +9,7 @@
 // The tables of both databases, defined once and created for either engine.
 namespace schema {
 
-enum class ColumnType { Autonumber, Text, Integer, Decimal, Date };
+enum class ColumnType { Autonumber, Text, Integer, Decimal, Date, DateTime };
 
 struct Column
 {
@@ -28,11 +28,16 @@ struct Index
 {
     QString name;
     QString table;
-    QString column;
-    bool unique;
+    QString columns; // "fjbh, zdlsh"
+    bool unique = false;
+    // The columns on PostgreSQL where they differ (a byte-order collation, so that a range on a number prefix
+    // means the same on every server).
+    QString postgresColumns = {};
 };
 
-constexpr int CurrentVersion = 1;
+// 1: the tables of the first release. 2: unique document numbers per room, one reservation per room, the audit
+// trail zf_czrzb and the indexes of the queries.
+constexpr int CurrentVersion = 2;
 // Initial password of the built-in operator admin; the login's hint label names it.
 inline constexpr char InitialAdminPassword[] = "1";
 
@@ -42,7 +47,10 @@ const Table *findTable(const QString &name);
 
 QString createTableStatement(const Table &table, Engine engine);
 
-// Creates missing tables, columns and indexes and seeds a new database; safe to run on every connect.
+// Brings the database to CurrentVersion in one transaction: creates missing tables and columns, runs the
+// upgrade steps of every later version, creates missing indexes and seeds a new database. Refuses (naming the
+// rows) when rows already break a unique index it has to create. Two workstations upgrading at once take turns.
+// Safe to run on every connect.
 bool ensure(const QSqlDatabase &db, QString *error);
 // True when the database holds every table of the schema.
 bool isComplete(const QSqlDatabase &db);

@@ -47,6 +47,26 @@ private slots:
         resetOperator();
     }
 
+    void adminIsTheCodeTrimmedAndInCapitals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("as seeded") << "admin" << true;
+        QTest::newRow("capitals") << "ADMIN" << true;
+        QTest::newRow("mixed case and blanks") << " Admin\t" << true;
+        QTest::newRow("another operator") << "admin2" << false;
+        QTest::newRow("blank inside") << "ad min" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void adminIsTheCodeTrimmedAndInCapitals()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, admin);
+        OperatorContext context;
+        context.OperatorCode = code;
+        QCOMPARE(context.isAdmin(), admin);
+    }
+
     void checksComeInOrder_data()
     {
         QTest::addColumn<QString>("server");

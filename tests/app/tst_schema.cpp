@@ -1,9 +1,12 @@
 #include "common/testdb.h"
 #include "common/testregistry.h"
+#include "data/audittrail.h"
+#include "data/documentnumber.h"
 #include "data/query.h"
 #include "data/schema.h"
 #include "data/textformat.h"
 
+#include <QFile>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -17,6 +20,52 @@ class TestSchema : public QObject
     static int count(const QSqlDatabase &db, const QString &sql)
     {
         return scalar(db, sql).toInt();
+    }
+
+    static QStringList indexNames(const QSqlDatabase &db)
+    {
+        Query query(db, engineOf(db) == Engine::Postgres
+                            ? QStringLiteral("select indexname from pg_indexes where schemaname='public'")
+                            : QStringLiteral("select name from sqlite_master where type='index'"));
+        QStringList names;
+        if (query.exec()) {
+            while (query.next())
+                names << query.raw().value(0).toString();
+        }
+        return names;
+    }
+
+    // A server database as the first release made it, with rows of business data (tests/app/fixtures).
+    static bool loadVersion1(const QSqlDatabase &db, QString *error)
+    {
+        const QString name = engineOf(db) == Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+        QFile file(QStringLiteral(LANTING_SOURCE_DIR "/tests/app/fixtures/version1.%1.sql").arg(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        QString statement;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("--")) || line.trimmed().isEmpty())
+                continue;
+            statement += line + QLatin1Char('\n');
+            if (line.trimmed().endsWith(QLatin1Char(';'))) {
+                if (!execute(db, statement, {}, error))
+                    return false;
+                statement.clear();
+            }
+        }
+        return true;
+    }
+
+    static QMap<QString, int> rowCounts(const QSqlDatabase &db)
+    {
+        QMap<QString, int> counts;
+        for (const schema::Table &table : schema::tables()) {
+            if (db.tables().contains(table.name, Qt::CaseInsensitive) && table.name != QLatin1String("lanting_schema"))
+                counts[table.name] = count(db, QStringLiteral("select count(*) from ") + table.name);
+        }
+        return counts;
     }
 
 private slots:
@@ -36,6 +85,9 @@ private slots:
                 QVERIFY2(record.indexOf(column.name) >= 0, qPrintable(table.name + "." + column.name));
         }
         QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
+        const QStringList indexes = indexNames(db);
+        for (const schema::Index &index : schema::indexes())
+            QVERIFY2(indexes.contains(index.name), qPrintable(index.name));
     }
 
     void creationIsIdempotentAndSeedsOnce_data() { testdb::addEngineRows(); }
@@ -85,6 +137,71 @@ private slots:
         QVERIFY(db.record("zf_sfxmb").indexOf("sflx") >= 0);
         QCOMPARE(scalar(db, "select sfmc from zf_sfxmb").toString(), QStringLiteral("电费"));
         QVERIFY(schema::isComplete(db));
+    }
+
+    void version1DatabaseUpgradesInPlace_data() { testdb::addEngineRows(); }
+    void version1DatabaseUpgradesInPlace()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection(), false);
+        QString error;
+        QVERIFY2(loadVersion1(db, &error), qPrintable(error));
+        QCOMPARE(schema::storedVersion(db), 1);
+        QVERIFY(!schema::isComplete(db));
+        const QMap<QString, int> before = rowCounts(db);
+        QCOMPARE(before.value("zf_fjsfhzb"), 2);
+
+        QVERIFY2(schema::ensure(db, &error), qPrintable(error));
+        QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
+        QVERIFY(schema::isComplete(db));
+        QMap<QString, int> after = rowCounts(db);
+        QCOMPARE(after.take("zf_czrzb"), 0);
+        QCOMPARE(after, before);
+        const QStringList indexes = indexNames(db);
+        for (const schema::Index &index : schema::indexes())
+            QVERIFY2(indexes.contains(index.name), qPrintable(index.name));
+        QVERIFY(!indexes.contains("ix_zf_fjsfhzb_zdlsh"));
+
+        // The amounts read back exactly, new rows continue the old keys.
+        QCOMPARE(textformat::amount(scalar(db, "select yzjg from zf_fjb where fjbh='A102'")),
+                 QStringLiteral("1200.25"));
+        QCOMPARE(textformat::amount(scalar(db, "select sum(ssje) from zf_fjsfhzb")), QStringLiteral("7200.3"));
+        QCOMPARE(textformat::amount(scalar(db, "select ysfje from zf_fjsfmxlsb")), QStringLiteral("6.975"));
+        QCOMPARE(textformat::amount(scalar(db, "select je from zf_cwb")), QStringLiteral("-150.75"));
+        QVERIFY(execute(db, "insert into zf_fjb(fjbh) values('A103')"));
+        QCOMPARE(count(db, "select iid from zf_fjb where fjbh='A103'"), 3);
+
+        // The new rules hold for the old rows.
+        QVERIFY(!execute(db, "insert into zf_ydb(fjbh) values('A101')"));
+        QVERIFY(!execute(db, "insert into zf_fjsfhzb(zdlsh,fjbh) values('SF24030100100002','A102')"));
+        Transaction transaction(db, Transaction::Mode::Immediate);
+        QCOMPARE(drawDocumentNumber(db, "A102", QDate(2024, 3, 1), "001", &error),
+                 std::optional<QString>("SF24030100100003"));
+        QVERIFY2(writeAudit(db,
+                            {QDateTime(QDate(2024, 3, 2), QTime(9, 30)), "admin", "前台", "删除房间", "A103", {}, {}},
+                            &error),
+                 qPrintable(error));
+        QVERIFY(transaction.commit());
+        QCOMPARE(count(db, "select count(*) from zf_czrzb where fjbh='A103'"), 1);
+    }
+
+    // Rows that the new unique indexes would refuse stop the upgrade with their names, and nothing changes.
+    void upgradeRefusesDuplicateKeys_data() { testdb::addEngineRows(); }
+    void upgradeRefusesDuplicateKeys()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection(), false);
+        QString error;
+        QVERIFY2(loadVersion1(db, &error), qPrintable(error));
+        QVERIFY(execute(db, "insert into zf_ydb(fjbh,fjmc,tell) values('A101','一号房','137')"));
+        QVERIFY(!schema::ensure(db, &error));
+        QVERIFY2(error.contains("zf_ydb") && error.contains("A101"), qPrintable(error));
+        QCOMPARE(schema::storedVersion(db), 1);
+        QVERIFY(!db.tables().contains("zf_czrzb"));
+        QVERIFY(indexNames(db).contains("ix_zf_fjsfhzb_zdlsh"));
+        QCOMPARE(count(db, "select count(*) from zf_ydb"), 2);
     }
 
     void roomNumberAndOperatorCodeAreUnique_data() { testdb::addEngineRows(); }

@@ -3,7 +3,11 @@
 #include "data/documentnumber.h"
 #include "data/query.h"
 
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
 #include <QtTest>
+#include <memory>
 
 // The settlement number: "SF" + yymmdd + operator id + the room's running sequence over settled documents.
 class TestDocumentNumber : public QObject
@@ -156,6 +160,158 @@ private slots:
         QCOMPARE(next(), first);
         QVERIFY(settle(db, *first, QStringLiteral("A-1")));
         QCOMPARE(next(), std::optional<QString>("SF24113000300002"));
+    }
+
+    // The range on the number prefix is read from the unique index, not by a scan of every document.
+    void lastNumberIsReadFromTheIndex_data() { testdb::addEngineRows(); }
+    void lastNumberIsReadFromTheIndex()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        const QSqlDatabase db = emptied(engine);
+        QString sql = lastDocumentNumberStatement(engine);
+        sql.replace(QStringLiteral(":fjbh"), QStringLiteral("'101'"))
+            .replace(QStringLiteral(":low"), QStringLiteral("'SF140709001'"))
+            .replace(QStringLiteral(":high"), QStringLiteral("'SF140709002'"));
+        QStringList plan;
+        if (engine == Engine::Postgres) {
+            // The test table is tiny; forbid the scan that would win on it.
+            Transaction transaction(db);
+            QVERIFY(execute(db, QStringLiteral("set local enable_seqscan = off")));
+            Query explain(db, QStringLiteral("explain ") + sql);
+            QVERIFY2(explain.exec(), qPrintable(explain.errorText()));
+            while (explain.next())
+                plan << explain.raw().value(0).toString();
+        } else {
+            Query explain(db, QStringLiteral("explain query plan ") + sql);
+            QVERIFY2(explain.exec(), qPrintable(explain.errorText()));
+            while (explain.next())
+                plan << explain.text(QStringLiteral("detail"));
+        }
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("ux_zf_fjsfhzb_fjbh_zdlsh")), qPrintable(text));
+        const QString condition =
+            engine == Engine::Postgres ? QStringLiteral("Index Cond: ((fjbh") : QStringLiteral("(fjbh=?");
+        QVERIFY2(text.contains(condition) &&
+                     text.section(condition, 1).section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("zdlsh")),
+                 qPrintable(text));
+    }
+
+    void oneDocumentPerRoomAndNumber_data() { testdb::addEngineRows(); }
+    void oneDocumentPerRoomAndNumber()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        const QSqlDatabase db = emptied(engine);
+        QVERIFY(settle(db, QStringLiteral("SF14070900100001"), QStringLiteral("101")));
+        QVERIFY(settle(db, QStringLiteral("SF14070900100001"), QStringLiteral("102")));
+        QVERIFY(!settle(db, QStringLiteral("SF14070900100001"), QStringLiteral("101")));
+    }
+
+    void drawNeedsALockedRoom_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<int>("transaction"); // 0 none, 1 deferred, 2 immediate
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const bool pg = engine == Engine::Postgres;
+            const char *name = pg ? "postgres" : "sqlite";
+            QTest::addRow("%s: immediate transaction", name) << engine << 2 << "101"
+                                                             << "SF14070900100003";
+            QTest::addRow("%s: no transaction", name) << engine << 0 << "101"
+                                                      << "";
+            QTest::addRow("%s: deferred transaction", name) << engine << 1 << "101" << (pg ? "SF14070900100003" : "");
+            QTest::addRow("%s: no such room", name) << engine << 2 << "109"
+                                                    << "";
+        }
+    }
+
+    void drawNeedsALockedRoom()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(int, transaction);
+        QFETCH(QString, room);
+        QFETCH(QString, expected);
+        const QSqlDatabase db = emptied(engine);
+        QVERIFY(execute(db, QStringLiteral("delete from zf_fjb")));
+        QVERIFY(execute(db, QStringLiteral("insert into zf_fjb(fjbh) values('101')")));
+        for (const QString &zdlsh : sequence(QStringLiteral("SF140709001"), 1, 2))
+            QVERIFY(settle(db, zdlsh, QStringLiteral("101")));
+        std::optional<Transaction> scope;
+        if (transaction > 0)
+            scope.emplace(db, transaction == 2 ? Transaction::Mode::Immediate : Transaction::Mode::Deferred);
+        QString error;
+        const std::optional<QString> number =
+            drawDocumentNumber(db, room, QDate(2014, 7, 9), QStringLiteral("001"), &error);
+        QCOMPARE(number.value_or(QString()), expected);
+        QCOMPARE(error.isEmpty(), !expected.isEmpty());
+    }
+
+    // Eight workstations settle the same room under the same operator id at the same moment: every one of them
+    // gets a number of its own, and none waits for ever.
+    void concurrentDrawsNeverRepeat_data() { testdb::addEngineRows(); }
+    void concurrentDrawsNeverRepeat()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(QStringLiteral("numbers"));
+        QVERIFY(execute(db, QStringLiteral("insert into zf_fjb(fjbh) values('A-1')")));
+        constexpr int Workstations = 8;
+        constexpr int Settlements = 10;
+        QMutex lock;
+        QStringList numbers;
+        QStringList failures;
+        QSemaphore ready;
+        QSemaphore go;
+        const auto workstation = [&](int index) {
+            const QString name = QStringLiteral("workstation%1").arg(index);
+            QString error;
+            if (openConnection(name, scratch.target(), &error)) {
+                const QSqlDatabase connection = QSqlDatabase::database(name, false);
+                if (engine == Engine::Postgres)
+                    execute(connection, QStringLiteral("set lock_timeout = '30s'"));
+                ready.release();
+                go.acquire();
+                for (int i = 0; i < Settlements; ++i) {
+                    Transaction transaction(connection, Transaction::Mode::Immediate);
+                    const std::optional<QString> number = drawDocumentNumber(
+                        connection, QStringLiteral("A-1"), QDate(2024, 5, 6), QStringLiteral("001"), &error);
+                    const bool ok = number &&
+                                    execute(connection,
+                                            QStringLiteral("insert into zf_fjsfhzb(zdlsh,fjbh,czy) "
+                                                           "values(:zdlsh,'A-1','admin')"),
+                                            {{QStringLiteral("zdlsh"), *number}}, &error) &&
+                                    transaction.commit(&error);
+                    const QMutexLocker locker(&lock);
+                    (ok ? numbers : failures) << (ok ? *number : error);
+                }
+            } else {
+                const QMutexLocker locker(&lock);
+                failures << error;
+                ready.release();
+            }
+            closeConnection(name);
+        };
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < Workstations; ++i) {
+            threads.emplace_back(QThread::create(workstation, i));
+            threads.back()->start();
+        }
+        ready.acquire(Workstations);
+        go.release(Workstations);
+        bool finished = true;
+        for (const auto &thread : threads)
+            finished = thread->wait(QDeadlineTimer(180000)) && finished;
+        if (!finished) {
+            for (const auto &thread : threads) {
+                thread->terminate();
+                thread->wait();
+            }
+        }
+        QVERIFY2(finished, "a workstation still waits");
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        numbers.sort();
+        QCOMPARE(numbers, sequence(QStringLiteral("SF240506001"), 1, Workstations * Settlements));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from zf_fjsfhzb")).toInt(), Workstations * Settlements);
     }
 
     void failingQuery()
