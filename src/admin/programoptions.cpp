@@ -15,7 +15,8 @@ ProgramOptions::UnitPrices ProgramOptions::unitPrices(QString *error) const
     }
     if (!query.next())
         return {};
-    return {query.value(QStringLiteral("dfdj")), query.value(QStringLiteral("sfdj"))};
+    return {Decimal::fromVariant(query.value(QStringLiteral("dfdj"))),
+            Decimal::fromVariant(query.value(QStringLiteral("sfdj")))};
 }
 
 bool ProgramOptions::feePerArea(const TGlobal &settings)
@@ -30,9 +31,20 @@ bool ProgramOptions::printsMeterReadings(const TGlobal &settings)
 
 bool ProgramOptions::save(TGlobal &settings, bool perArea, bool meterReadings, QString *error) const
 {
+    const QString unwritable = QStringLiteral("无法写入配置文件%1").arg(settings.IniPath);
     Transaction transaction(m_db);
     if (!execute(m_db, QStringLiteral("update zf_sdfdjb set dfdj= :dfdj,sfdj= :sfdj "),
-                 {{QStringLiteral("dfdj"), 0}, {QStringLiteral("sfdj"), 0}}, error))
+                 {{QStringLiteral("dfdj"), Decimal().toVariant()}, {QStringLiteral("sfdj"), Decimal().toVariant()}},
+                 error))
+        return false;
+    // The ini file is written only after the prices are committed; a file that cannot be written stops the
+    // save before that.
+    if (!settings.isWritable()) {
+        if (error)
+            *error = unwritable;
+        return false;
+    }
+    if (!transaction.commit(error))
         return false;
     const QString formerArea = settings.strmj;
     const QString formerReadings = settings.strdysd;
@@ -42,12 +54,7 @@ bool ProgramOptions::save(TGlobal &settings, bool perArea, bool meterReadings, Q
         settings.strmj = formerArea;
         settings.strdysd = formerReadings;
         if (error)
-            *error = QStringLiteral("无法写入配置文件%1").arg(settings.IniPath);
-        return false;
-    }
-    if (!transaction.commit()) {
-        if (error)
-            *error = QStringLiteral("无法提交单价的修改");
+            *error = unwritable;
         return false;
     }
     return true;

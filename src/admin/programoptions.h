@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/decimal.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -15,8 +17,8 @@ public:
 
     struct UnitPrices
     {
-        QVariant electricity; // dfdj
-        QVariant water;       // sfdj
+        Decimal electricity; // dfdj
+        Decimal water;       // sfdj
     };
     UnitPrices unitPrices(QString *error = nullptr) const;
 
@@ -25,8 +27,8 @@ public:
     // strdysd "1": receipts print the water and electricity meter readings.
     static bool printsMeterReadings(const TGlobal &settings);
 
-    // Resets both unit prices to 0, sets both options and writes the ini file at once. On a failure
-    // the options keep their former values.
+    // Resets both unit prices to 0, sets both options and writes the ini file at once, after the prices are
+    // committed. On a failure the options, the ini file and the prices keep their former values.
     bool save(TGlobal &settings, bool perArea, bool meterReadings, QString *error = nullptr) const;
 
 private:

@@ -3,6 +3,7 @@
 #include "app/dbhouse.h"
 #include "app/operatorcontext.h"
 #include "app/tglobal.h"
+#include "data/decimal.h"
 #include "data/query.h"
 #include "data/schema.h"
 
@@ -54,7 +55,10 @@ bool LoginService::ensurePropertyFeeItem(const QSqlDatabase &db, QString *error)
     if (count.toInt() > 0)
         return true;
     return execute(db, QStringLiteral("insert into zf_sfxmb(sfmc,sflx,dj) values(:sfmc,:sflx,:dj )"),
-                   {{QStringLiteral("sfmc"), name}, {QStringLiteral("sflx"), name}, {QStringLiteral("dj"), 8}}, error);
+                   {{QStringLiteral("sfmc"), name},
+                    {QStringLiteral("sflx"), name},
+                    {QStringLiteral("dj"), Decimal(8).toVariant()}},
+                   error);
 }
 
 QStringList LoginService::grantedFunctions(const QSqlDatabase &db, const QString &operatorCode)

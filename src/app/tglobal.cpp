@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 TGlobal *s_instance = nullptr;
@@ -46,6 +47,14 @@ void TGlobal::read()
     str_server = ini.value(ReadSection, QStringLiteral("str_server"), QStringLiteral("127.0.0.1"));
     strmj = ini.value(ReadSection, QStringLiteral("strmj"), QStringLiteral("是"));
     strdysd = ini.value(ReadSection, QStringLiteral("strdysd"), QStringLiteral("0"));
+}
+
+bool TGlobal::isWritable() const
+{
+    QSaveFile probe(IniPath);
+    const bool writable = probe.open(QIODevice::WriteOnly);
+    probe.cancelWriting();
+    return writable;
 }
 
 bool TGlobal::write() const

@@ -18,6 +18,8 @@ public:
 
     void read();
     bool write() const;
+    // The ini file can be written now; nothing is changed by asking.
+    bool isWritable() const;
 
     QString IniPath;
     QString strfd = QStringLiteral("01");

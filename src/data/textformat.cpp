@@ -1,16 +1,12 @@
 #include "data/textformat.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace textformat {
 
-QString amount(double value)
+QString amount(const Decimal &value)
 {
-    if (value == 0)
-        return QStringLiteral("0"); // also turns -0 into 0
-    return QString::number(value, 'g', 15);
+    return value.toString();
 }
 
 QString amount(const QVariant &value)
@@ -18,29 +14,13 @@ QString amount(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return QString();
     bool ok = false;
-    const double number = value.toString().toDouble(&ok);
-    return ok ? amount(number) : value.toString();
+    const Decimal number = Decimal::fromVariant(value, &ok);
+    return ok ? number.toString() : value.toString();
 }
 
-QString receiptAmount(double value)
+QString receiptAmount(const Decimal &value)
 {
-    QString text = QString::number(std::fabs(value), 'f', 2);
-    if (text.indexOf(QLatin1Char('.')) < 2)
-        text.prepend(QLatin1Char('0'));
-    return value < 0 && text != QLatin1String("00.00") ? QLatin1Char('-') + text : text;
-}
-
-std::optional<double> parseNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    static const QRegularExpression plainNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!plainNumber.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return value.toReceiptString();
 }
 
 std::optional<int> parseInteger(const QString &text)
@@ -94,6 +74,11 @@ QString time(const QTime &time)
 QString notANumberMessage(const QString &text)
 {
     return QStringLiteral("“%1”不是有效的数值，请重新输入！").arg(text);
+}
+
+QString numberOutOfRangeMessage(const QString &text)
+{
+    return QStringLiteral("“%1”超出了可以保存的数值范围，请重新输入！").arg(text);
 }
 
 QString notADateMessage(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -8,14 +10,13 @@
 // Numbers and dates as the operator sees and types them.
 namespace textformat {
 
-// Shortest decimal form, up to 15 significant digits, no thousands separators, no rounding to cents.
-QString amount(double value);
+// Shortest decimal form, up to 15 significant digits, no thousands separators, no rounding to cents. A column
+// value that is no number shows as its text, null as nothing.
+QString amount(const Decimal &value);
 QString amount(const QVariant &value);
 // The receipt pattern "00.00": at least two integer digits, two decimals.
-QString receiptAmount(double value);
+QString receiptAmount(const Decimal &value);
 
-// A number typed as text; blanks around it are allowed, nothing else.
-std::optional<double> parseNumber(const QString &text);
 std::optional<int> parseInteger(const QString &text);
 
 // "yyyy-mm-dd"; single-digit months and days are accepted when typed.
@@ -29,6 +30,7 @@ QString time(const QTime &time);
 
 // The messages for text that is not a number or not a date; they name the text.
 QString notANumberMessage(const QString &text);
+QString numberOutOfRangeMessage(const QString &text);
 QString notADateMessage(const QString &text);
 
 } // namespace textformat

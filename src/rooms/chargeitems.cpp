@@ -49,7 +49,7 @@ bool ChargeItems::openList(QSqlQueryModel *model, QString *error) const
     return true;
 }
 
-ChargeItems::Saved ChargeItems::save(const QString &name, double price, QString *error) const
+ChargeItems::Saved ChargeItems::save(const QString &name, const Decimal &price, QString *error) const
 {
     Transaction transaction(m_db);
     QString failure;
@@ -61,16 +61,17 @@ ChargeItems::Saved ChargeItems::save(const QString &name, double price, QString 
         return Saved::Failed;
     }
     const bool exists = count.toInt() != 0;
-    const bool ok =
-        exists
-            ? execute(m_db, QStringLiteral("update zf_sfxmb set dj= :dj  where sfmc= :sfmc "),
-                      {{QStringLiteral("dj"), price}, {QStringLiteral("sfmc"), name}}, &failure)
-            : execute(m_db, QStringLiteral("insert into zf_sfxmb(sfmc,sflx,dj) values(:sfmc,:sflx,:dj )"),
-                      {{QStringLiteral("sfmc"), name}, {QStringLiteral("sflx"), name}, {QStringLiteral("dj"), price}},
-                      &failure);
-    if (!ok || !transaction.commit()) {
+    const bool ok = exists
+                        ? execute(m_db, QStringLiteral("update zf_sfxmb set dj= :dj  where sfmc= :sfmc "),
+                                  {{QStringLiteral("dj"), price.toVariant()}, {QStringLiteral("sfmc"), name}}, &failure)
+                        : execute(m_db, QStringLiteral("insert into zf_sfxmb(sfmc,sflx,dj) values(:sfmc,:sflx,:dj )"),
+                                  {{QStringLiteral("sfmc"), name},
+                                   {QStringLiteral("sflx"), name},
+                                   {QStringLiteral("dj"), price.toVariant()}},
+                                  &failure);
+    if (!ok || !transaction.commit(&failure)) {
         if (error)
-            *error = ok ? QStringLiteral("无法提交收费项目的修改") : failure;
+            *error = failure;
         return Saved::Failed;
     }
     return exists ? Saved::PriceChanged : Saved::Added;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/decimal.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,7 @@ public:
 
     enum class Saved { Added, PriceChanged, Failed };
     // An existing name gets the new price; a new name becomes a new item.
-    Saved save(const QString &name, double price, QString *error = nullptr) const;
+    Saved save(const QString &name, const Decimal &price, QString *error = nullptr) const;
     enum class Removed { Removed, BuiltIn, Failed };
     // Built-in items stay.
     Removed remove(const QString &name, QString *error = nullptr) const;

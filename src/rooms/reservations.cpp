@@ -1,9 +1,9 @@
 #include "rooms/reservations.h"
 
+#include "app/operatorcontext.h"
 #include "data/query.h"
+#include "data/roomlock.h"
 #include "data/textformat.h"
-
-#include <QSqlError>
 
 namespace rooms {
 
@@ -57,21 +57,8 @@ std::optional<ReservationRefusal> Reservations::check(ReservationTexts &texts, R
     if (texts.yj.isEmpty())
         texts.yj = QStringLiteral("0");
 
-    QString error;
-    const QVariant held = scalar(m_db, QStringLiteral("select count(*) as expr1001  from zf_ydb where  fjbh= :fjbh "),
-                                 {{QStringLiteral("fjbh"), texts.fjbh}}, &error);
-    if (!held.isValid())
-        return ReservationRefusal{ReservationField::Number, error};
-    if (held.toInt() != 0)
-        return ReservationRefusal{ReservationField::Number, tr("此房间存在预定记录,不能保存！")};
-    // A number that names no room would be stored without a name and mark no room.
-    const QVariant rooms = scalar(m_db, QStringLiteral("select count(*) as expr1001 from zf_fjb where fjbh= :fjbh "),
-                                  {{QStringLiteral("fjbh"), texts.fjbh}}, &error);
-    if (!rooms.isValid())
-        return ReservationRefusal{ReservationField::Number, error};
-    if (rooms.toInt() == 0)
-        return ReservationRefusal{ReservationField::Number,
-                                  tr("系统中没有房间编号为：") + texts.fjbh + tr(" 的房间，不能保存！")};
+    if (const std::optional<QString> message = numberRefusal(texts.fjbh))
+        return ReservationRefusal{ReservationField::Number, *message};
 
     if (reservation) {
         reservation->fjbh = texts.fjbh;
@@ -84,25 +71,43 @@ std::optional<ReservationRefusal> Reservations::check(ReservationTexts &texts, R
     return std::nullopt;
 }
 
-namespace {
-QString stored(const QString &text)
+std::optional<QString> Reservations::numberRefusal(const QString &fjbh) const
 {
-    return text.isNull() ? QStringLiteral("") : text;
+    QString error;
+    const QVariant held = scalar(m_db, QStringLiteral("select count(*) as expr1001  from zf_ydb where  fjbh= :fjbh "),
+                                 {{QStringLiteral("fjbh"), fjbh}}, &error);
+    if (!held.isValid())
+        return error;
+    if (held.toInt() != 0)
+        return tr("此房间存在预定记录,不能保存！");
+    // A number that names no room would be stored without a name and mark no room.
+    const QVariant rooms = scalar(m_db, QStringLiteral("select count(*) as expr1001 from zf_fjb where fjbh= :fjbh "),
+                                  {{QStringLiteral("fjbh"), fjbh}}, &error);
+    if (!rooms.isValid())
+        return error;
+    if (rooms.toInt() == 0)
+        return tr("系统中没有房间编号为：") + fjbh + tr(" 的房间，不能保存！");
+    return std::nullopt;
 }
-} // namespace
 
 bool Reservations::add(const Reservation &reservation, QString *error)
 {
-    Transaction transaction(m_db);
-    const QVariantMap row{{QStringLiteral("fjbh"), stored(reservation.fjbh)},
-                          {QStringLiteral("fjmc"), stored(reservation.fjmc)},
-                          {QStringLiteral("ksrq"), reservation.ksrq},
-                          {QStringLiteral("jsrq"), reservation.jsrq},
-                          {QStringLiteral("yj"), reservation.yj},
-                          {QStringLiteral("djrq"), reservation.djrq},
-                          {QStringLiteral("czy"), stored(reservation.czy)},
-                          {QStringLiteral("tell"), stored(reservation.tell)},
-                          {QStringLiteral("bz"), stored(reservation.bz)}};
+    // The checks ran before; another workstation may have reserved the room since. With the room row held, the
+    // count is final until this transaction ends.
+    Transaction transaction(m_db, Transaction::Mode::Immediate);
+    if (lockRoom(m_db, reservation.fjbh, error) == RoomLock::Failed)
+        return false;
+    if (const std::optional<QString> message = numberRefusal(reservation.fjbh)) {
+        if (error)
+            *error = *message;
+        return false;
+    }
+    const QVariantMap row{
+        {QStringLiteral("fjbh"), notNull(reservation.fjbh)}, {QStringLiteral("fjmc"), notNull(reservation.fjmc)},
+        {QStringLiteral("ksrq"), reservation.ksrq},          {QStringLiteral("jsrq"), reservation.jsrq},
+        {QStringLiteral("yj"), reservation.yj.toVariant()},  {QStringLiteral("djrq"), reservation.djrq},
+        {QStringLiteral("czy"), notNull(reservation.czy)},   {QStringLiteral("tell"), notNull(reservation.tell)},
+        {QStringLiteral("bz"), notNull(reservation.bz)}};
     if (!execute(m_db,
                  QStringLiteral("insert into zf_ydb(fjbh,fjmc,ksrq,jsrq,yj,djrq,czy,tell,bz)") +
                      QStringLiteral(" values(:fjbh,:fjmc,:ksrq,:jsrq,:yj,:djrq,:czy,:tell,:bz )"),
@@ -111,28 +116,37 @@ bool Reservations::add(const Reservation &reservation, QString *error)
     if (!execute(m_db, QStringLiteral("update zf_fjb set fjydzt= :fjydzt where fjbh= :fjbh "),
                  {{QStringLiteral("fjydzt"), Reserved}, {QStringLiteral("fjbh"), reservation.fjbh}}, error))
         return false;
-    if (!transaction.commit()) {
-        if (error)
-            *error = m_db.lastError().text();
-        return false;
-    }
-    return true;
+    return transaction.commit(error);
 }
 
 bool Reservations::remove(int iid, const QString &fjbh, QString *error)
 {
     Transaction transaction(m_db);
+    Query row(m_db, QStringLiteral("select * from zf_ydb where iid= :iid "));
+    row.bind(QStringLiteral("iid"), iid);
+    if (!row.exec()) {
+        if (error)
+            *error = row.errorText();
+        return false;
+    }
+    const bool held = row.next();
     if (!execute(m_db, QStringLiteral("update zf_fjb set fjydzt= :fjydzt where fjbh= :fjbh "),
                  {{QStringLiteral("fjydzt"), Vacant}, {QStringLiteral("fjbh"), fjbh}}, error))
         return false;
     if (!execute(m_db, QStringLiteral("delete from zf_ydb where iid= :iid "), {{QStringLiteral("iid"), iid}}, error))
         return false;
-    if (!transaction.commit()) {
-        if (error)
-            *error = m_db.lastError().text();
-        return false;
+    if (held) {
+        const QString details =
+            tr("房间名称：%1；租期：%2 至 %3；押金：%4；联系电话：%5；备注：%6；登记日期：%7；操作员：%8")
+                .arg(row.text(QStringLiteral("fjmc")), textformat::date(row.value(QStringLiteral("ksrq"))),
+                     textformat::date(row.value(QStringLiteral("jsrq"))),
+                     textformat::amount(row.value(QStringLiteral("yj"))), row.text(QStringLiteral("tell")),
+                     row.text(QStringLiteral("bz")), textformat::date(row.value(QStringLiteral("djrq"))),
+                     row.text(QStringLiteral("czy")));
+        if (!writeAudit(m_db, auditEntry(tr("删除预定"), row.text(QStringLiteral("fjbh")), details), error))
+            return false;
     }
-    return true;
+    return transaction.commit(error);
 }
 
 } // namespace rooms

@@ -25,7 +25,7 @@ struct Reservation
 {
     QString fjbh, fjmc;
     QDate ksrq, jsrq;
-    double yj = 0;
+    Decimal yj;
     QString tell, bz;
     QDate djrq;
     QString czy;
@@ -53,12 +53,18 @@ public:
     // A database error comes back as the refusal's message. Nothing is written.
     std::optional<ReservationRefusal> check(ReservationTexts &texts, Reservation *reservation) const;
 
-    // Writes the reservation and marks its room "预定", in one transaction.
+    // Writes the reservation and marks its room "预定", in one transaction, after checking again with the room
+    // row held that no other workstation reserved the room meanwhile.
     bool add(const Reservation &reservation, QString *error);
-    // Deletes the reservation row and returns its room's mark to "空闲", in one transaction.
+    // Deletes the reservation row, returns its room's mark to "空闲" and records the deletion in the audit trail,
+    // in one transaction.
     bool remove(int iid, const QString &fjbh, QString *error);
 
 private:
+    // Why a reservation for the number cannot be saved: one is held already, or no room has that number. A
+    // database error comes back as the message.
+    std::optional<QString> numberRefusal(const QString &fjbh) const;
+
     QSqlDatabase m_db;
 };
 

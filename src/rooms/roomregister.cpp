@@ -1,6 +1,8 @@
 #include "rooms/roomregister.h"
 
+#include "app/operatorcontext.h"
 #include "data/query.h"
+#include "data/roomlock.h"
 #include "data/textformat.h"
 
 #include <QSqlError>
@@ -80,28 +82,22 @@ std::optional<Refusal> RoomRegister::duplicateNumber(const QString &fjbh) const
 }
 
 namespace {
-// An empty box is stored as an empty text, never as null, so that it reads back and compares like any other.
-QString stored(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 void bindRoomValues(Query &query, const Room &room)
 {
-    query.bind(QStringLiteral("fjbh"), stored(room.fjbh))
-        .bind(QStringLiteral("fjmc"), stored(room.fjmc))
-        .bind(QStringLiteral("fjlx"), stored(room.fjlx))
-        .bind(QStringLiteral("fjmj"), room.fjmj)
-        .bind(QStringLiteral("fjzxqk"), stored(room.fjzxqk))
-        .bind(QStringLiteral("fjsb"), stored(room.fjsb))
-        .bind(QStringLiteral("fjyt"), stored(room.fjyt))
+    query.bind(QStringLiteral("fjbh"), notNull(room.fjbh))
+        .bind(QStringLiteral("fjmc"), notNull(room.fjmc))
+        .bind(QStringLiteral("fjlx"), notNull(room.fjlx))
+        .bind(QStringLiteral("fjmj"), room.fjmj.toVariant())
+        .bind(QStringLiteral("fjzxqk"), notNull(room.fjzxqk))
+        .bind(QStringLiteral("fjsb"), notNull(room.fjsb))
+        .bind(QStringLiteral("fjyt"), notNull(room.fjyt))
         .bind(QStringLiteral("bjts"), room.bjts)
-        .bind(QStringLiteral("rzjg"), room.rzjg)
-        .bind(QStringLiteral("yzjg"), room.yzjg)
-        .bind(QStringLiteral("dbds"), room.dbds)
-        .bind(QStringLiteral("sbds"), room.sbds)
-        .bind(QStringLiteral("czlx"), stored(room.czlx))
-        .bind(QStringLiteral("bzsm"), stored(room.bzsm));
+        .bind(QStringLiteral("rzjg"), room.rzjg.toVariant())
+        .bind(QStringLiteral("yzjg"), room.yzjg.toVariant())
+        .bind(QStringLiteral("dbds"), room.dbds.toVariant())
+        .bind(QStringLiteral("sbds"), room.sbds.toVariant())
+        .bind(QStringLiteral("czlx"), notNull(room.czlx))
+        .bind(QStringLiteral("bzsm"), notNull(room.bzsm));
 }
 
 bool run(Query &query, QString *error)
@@ -133,12 +129,7 @@ bool RoomRegister::add(const Room &room, QString *error)
         .bind(QStringLiteral("fjydzt"), Vacant);
     if (!run(insert, error) || !learnOptions(room, error))
         return false;
-    if (!transaction.commit()) {
-        if (error)
-            *error = m_db.lastError().text();
-        return false;
-    }
-    return true;
+    return transaction.commit(error);
 }
 
 bool RoomRegister::update(const Room &room, QString *error)
@@ -151,18 +142,35 @@ bool RoomRegister::update(const Room &room, QString *error)
     bindRoomValues(update, room);
     if (!run(update, error) || !learnOptions(room, error))
         return false;
-    if (!transaction.commit()) {
-        if (error)
-            *error = m_db.lastError().text();
-        return false;
-    }
-    return true;
+    return transaction.commit(error);
 }
 
 bool RoomRegister::remove(const QString &fjbh, QString *error)
 {
+    // The window decided on the row it shows; another workstation may have let or reserved the room since.
+    Transaction transaction(m_db, Transaction::Mode::Immediate);
+    const RoomLock lock = lockRoom(m_db, fjbh, error);
+    if (lock == RoomLock::NoSuchRoom)
+        return true; // deleted elsewhere already
+    if (lock == RoomLock::Failed)
+        return false;
+    Query room(m_db, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
+    room.bind(QStringLiteral("fjbh"), fjbh);
+    if (!run(room, error) || !room.next())
+        return false;
+    if (!mayDelete(room.text(QStringLiteral("fjzt")), room.text(QStringLiteral("fjydzt")))) {
+        if (error)
+            *error = deleteRefusedMessage();
+        return false;
+    }
+    const QString details = tr("房间名称：%1；房间类型：%2；房间面积：%3；日租价格：%4；月租价格：%5")
+                                .arg(room.text(QStringLiteral("fjmc")), room.text(QStringLiteral("fjlx")),
+                                     textformat::amount(room.value(QStringLiteral("fjmj"))),
+                                     textformat::amount(room.value(QStringLiteral("rzjg"))),
+                                     textformat::amount(room.value(QStringLiteral("yzjg"))));
     return execute(m_db, QStringLiteral("delete from zf_fjb where fjbh= :fjbh "), {{QStringLiteral("fjbh"), fjbh}},
-                   error);
+                   error) &&
+           writeAudit(m_db, auditEntry(tr("删除房间"), fjbh, details), error) && transaction.commit(error);
 }
 
 bool RoomRegister::mayDelete(const QString &fjzt, const QString &fjydzt)
@@ -234,9 +242,9 @@ std::optional<QStringList> RoomRegister::optionList(const QString &code, QString
 
 bool RoomRegister::learnOption(const QString &code, const QString &text, QString *error)
 {
-    const QVariantMap params{{QStringLiteral("fzbz"), code}, {QStringLiteral("fznr"), stored(text)}};
+    const QVariantMap params{{QStringLiteral("fzbz"), code}, {QStringLiteral("fznr"), notNull(text)}};
     Query count(m_db, QStringLiteral("select count(*) as expr1001 from zf_fjfzszb where fzbz= :fzbz and fznr= :fznr "));
-    count.bind(QStringLiteral("fzbz"), code).bind(QStringLiteral("fznr"), stored(text));
+    count.bind(QStringLiteral("fzbz"), code).bind(QStringLiteral("fznr"), notNull(text));
     if (!count.exec() || !count.next()) {
         if (error)
             *error = count.errorText();

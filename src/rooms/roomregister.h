@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/decimal.h"
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -33,10 +35,10 @@ struct RoomTexts
 struct Room
 {
     QString fjbh, fjmc, fjlx;
-    double fjmj = 0;
+    Decimal fjmj;
     QString fjzxqk, fjsb, fjyt;
     int bjts = 0;
-    double rzjg = 0, yzjg = 0, dbds = 0, sbds = 0;
+    Decimal rzjg, yzjg, dbds, sbds;
     QString czlx, bzsm;
 };
 
@@ -104,6 +106,8 @@ public:
     // Changes everything but the number, status, reservation status, lease dates and counters; learns the
     // option values; one transaction.
     bool update(const Room &room, QString *error);
+    // Deletes the room and records it in the audit trail, in one transaction; refused (deleteRefusedMessage) when
+    // the room has been let or reserved meanwhile. A room that is gone already is no error.
     bool remove(const QString &fjbh, QString *error);
 
     // Rooms that are let or reserved stay (a reservation state other than "空闲" counts as reserved).

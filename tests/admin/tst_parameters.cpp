@@ -95,8 +95,8 @@ private slots:
         const QSqlDatabase db = scratch.open(QStringLiteral("settings"));
         QVERIFY(execute(db, "update zf_sdfdjb set dfdj=1.5, sfdj=3"));
         const ProgramOptions options(db);
-        QCOMPARE(options.unitPrices().electricity.toDouble(), 1.5);
-        QCOMPARE(options.unitPrices().water.toDouble(), 3.0);
+        QCOMPARE(options.unitPrices().electricity, *Decimal::parse("1.5"));
+        QCOMPARE(options.unitPrices().water, Decimal(3));
 
         QTemporaryDir dir;
         TGlobal settings(dir.filePath(QStringLiteral("lanting")));
@@ -112,23 +112,41 @@ private slots:
         const QString ini = QString::fromUtf8(iniText(settings.IniPath));
         QVERIFY2(ini.contains("strmj=" + strmj), qPrintable(ini));
         QVERIFY2(ini.contains("strdysd=" + strdysd), qPrintable(ini));
-        QCOMPARE(options.unitPrices().electricity.toDouble(), 0.0);
-        QCOMPARE(options.unitPrices().water.toDouble(), 0.0);
+        QCOMPARE(options.unitPrices().electricity, Decimal());
+        QCOMPARE(options.unitPrices().water, Decimal());
     }
 
-    void unwritableIniChangesNothing()
+    // The ini file follows the database: an ini file that cannot be written, or a commit that fails, leaves the
+    // file, the options and the prices as they were.
+    void failedSaveChangesNothing_data()
     {
-        testdb::ScratchDatabase scratch(Engine::Sqlite);
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("commitFails");
+        QTest::newRow("sqlite: unwritable ini") << Engine::Sqlite << "missing" << false;
+        QTest::newRow("sqlite: commit fails") << Engine::Sqlite << "." << true;
+        QTest::newRow("postgres: commit fails") << Engine::Postgres << "." << true;
+    }
+    void failedSaveChangesNothing()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, folder);
+        QFETCH(bool, commitFails);
+        testdb::ScratchDatabase scratch(engine);
         const QSqlDatabase db = scratch.open(QStringLiteral("settings"));
         QVERIFY(execute(db, "update zf_sdfdjb set dfdj=1.5, sfdj=3"));
+        QVERIFY(!commitFails || testdb::refuseCommits(db, QStringLiteral("zf_sdfdjb")));
         QTemporaryDir dir;
-        TGlobal settings(dir.filePath(QStringLiteral("missing/lanting")));
+        TGlobal settings(dir.filePath(folder + QStringLiteral("/lanting")));
+        settings.write();
+        const QByteArray ini = iniText(settings.IniPath);
         QString error;
         QVERIFY(!ProgramOptions(db).save(settings, false, true, &error));
-        QVERIFY(error.contains(settings.IniPath));
+        QVERIFY(commitFails ? !error.isEmpty() : error.contains(settings.IniPath));
+        QCOMPARE(iniText(settings.IniPath), ini);
         QCOMPARE(settings.strmj, QStringLiteral("是"));
         QCOMPARE(settings.strdysd, QStringLiteral("0"));
-        QCOMPARE(ProgramOptions(db).unitPrices().electricity.toDouble(), 1.5);
+        QCOMPARE(ProgramOptions(db).unitPrices().electricity, *Decimal::parse("1.5"));
     }
 
     void receiptHeaderKeepsItsOneRow_data() { testdb::addEngineRows(); }

@@ -65,11 +65,12 @@ private slots:
         QVERIFY(execute(db, "insert into zf_sfxmb(sfmc,sflx,dj) values('物业管理费','物业管理费',8)"));
         const ChargeItems items(db);
         QString error;
-        QCOMPARE(items.save(QStringLiteral("卫生费"), 5, &error), ChargeItems::Saved::Added);
-        QCOMPARE(items.save(QStringLiteral("停车费"), 12.35, &error), ChargeItems::Saved::Added);
-        QCOMPARE(items.save(QStringLiteral("卫生费"), 7.5, &error), ChargeItems::Saved::PriceChanged);
+        QCOMPARE(items.save(QStringLiteral("卫生费"), Decimal(5), &error), ChargeItems::Saved::Added);
+        QCOMPARE(items.save(QStringLiteral("停车费"), *Decimal::parse("12.35"), &error), ChargeItems::Saved::Added);
+        QCOMPARE(items.save(QStringLiteral("卫生费"), *Decimal::parse("7.5"), &error),
+                 ChargeItems::Saved::PriceChanged);
         // Names are stored as typed: a changed name is another item, the old one stays.
-        QCOMPARE(items.save(QStringLiteral("卫生费 "), 6, &error), ChargeItems::Saved::Added);
+        QCOMPARE(items.save(QStringLiteral("卫生费 "), Decimal(6), &error), ChargeItems::Saved::Added);
         QCOMPARE(rows(db), QStringList({"物业管理费|物业管理费|8", "卫生费|卫生费|7.5", "停车费|停车费|12.35",
                                         "卫生费 |卫生费 |6"}));
     }
@@ -82,7 +83,7 @@ private slots:
         const QSqlDatabase db = scratch.open(QStringLiteral("items"));
         const ChargeItems items(db);
         for (const char *name : {"水费", "电费", "卫生费"})
-            QCOMPARE(items.save(QString::fromUtf8(name), 1), ChargeItems::Saved::Added);
+            QCOMPARE(items.save(QString::fromUtf8(name), Decimal(1)), ChargeItems::Saved::Added);
         QSqlQueryModel model;
         QVERIFY(items.openList(&model));
         QCOMPARE(model.rowCount(), 3);
@@ -100,8 +101,8 @@ private slots:
         const QStringList builtIn = {"物业管理费", "电费", "水费", "房租租金"};
         QCOMPARE(ChargeItems::builtInNames(), builtIn);
         for (const QString &name : builtIn)
-            QCOMPARE(items.save(name, 1), ChargeItems::Saved::Added);
-        QCOMPARE(items.save(QStringLiteral("卫生费"), 3), ChargeItems::Saved::Added);
+            QCOMPARE(items.save(name, Decimal(1)), ChargeItems::Saved::Added);
+        QCOMPARE(items.save(QStringLiteral("卫生费"), Decimal(3)), ChargeItems::Saved::Added);
         QString error;
         for (const QString &name : builtIn) {
             QCOMPARE(items.remove(name, &error), ChargeItems::Removed::BuiltIn);

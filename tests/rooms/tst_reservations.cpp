@@ -40,7 +40,11 @@ class TestReservations : public QObject
     }
 
 private slots:
-    void cleanup() { closeConnection(connection()); }
+    void cleanup()
+    {
+        closeConnection(connection());
+        closeConnection(QStringLiteral("reservations_other"));
+    }
 
     void checksComeInOrder_data()
     {
@@ -124,7 +128,7 @@ private slots:
         Reservation reservation;
         QVERIFY(!reservations.check(texts, &reservation));
         QCOMPARE(texts.yj, QStringLiteral("0")); // an empty deposit becomes 0
-        reservation.yj = 0;
+        reservation.yj = Decimal();
         reservation.djrq = QDate(2024, 4, 20);
         reservation.czy = QStringLiteral("op1");
         QString error;
@@ -156,6 +160,36 @@ private slots:
         QVERIFY2(reservations.remove(iid, QStringLiteral("A102"), &error), qPrintable(error));
         QCOMPARE(mark("A102"), QStringLiteral("空闲"));
         QCOMPARE(scalar(db, "select count(*) from zf_ydb").toInt(), 1); // A101's stays
+        Query audit(db, QStringLiteral("select * from zf_czrzb"));
+        QVERIFY(audit.exec() && audit.next());
+        QCOMPARE(audit.text("czdz"), QStringLiteral("删除预定"));
+        QCOMPARE(audit.text("fjbh"), QStringLiteral("A102"));
+        QVERIFY2(audit.text("xq").contains(QStringLiteral("2024-05-01 至 2024-05-31")) &&
+                     audit.text("xq").contains(QStringLiteral("13800000000")),
+                 qPrintable(audit.text("xq")));
+        QVERIFY(!audit.next());
+    }
+
+    // Both workstations passed the checks before either saved: the second save is refused.
+    void twoWorkstationsCannotReserveOneRoom_data() { testdb::addEngineRows(); }
+    void twoWorkstationsCannotReserveOneRoom()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase first = scratch.open(connection());
+        seed(first);
+        const QSqlDatabase second = scratch.open(QStringLiteral("reservations_other"), false);
+        Reservation reservations[2];
+        for (Reservation &reservation : reservations) {
+            ReservationTexts texts = valid();
+            QVERIFY(!Reservations(first).check(texts, &reservation));
+            reservation.djrq = QDate(2024, 4, 20);
+        }
+        QString error;
+        QVERIFY2(Reservations(first).add(reservations[0], &error), qPrintable(error));
+        QVERIFY(!Reservations(second).add(reservations[1], &error));
+        QCOMPARE(error, QStringLiteral("此房间存在预定记录,不能保存！"));
+        QCOMPARE(scalar(first, "select count(*) from zf_ydb where fjbh='A102'").toInt(), 1);
     }
 };
 

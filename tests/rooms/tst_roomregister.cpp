@@ -1,3 +1,5 @@
+#include "app/operatorcontext.h"
+#include "common/testclock.h"
 #include "common/testdb.h"
 #include "common/testregistry.h"
 #include "data/query.h"
@@ -5,6 +7,7 @@
 #include "rooms/roomregister.h"
 
 #include <QSqlQueryModel>
+#include <QSysInfo>
 #include <QtTest>
 
 using namespace rooms;
@@ -57,7 +60,11 @@ class TestRoomRegister : public QObject
     }
 
 private slots:
-    void cleanup() { closeConnection(connection()); }
+    void cleanup()
+    {
+        closeConnection(connection());
+        resetOperator();
+    }
 
     void requiredFieldsComeInOrder_data()
     {
@@ -109,10 +116,10 @@ private slots:
         QCOMPARE(t.rzjg, QStringLiteral("35.5"));
 
         Room r = room(t.fjbh, t.fjmc);
-        r.fjmj = 20.25;
+        r.fjmj = *Decimal::parse("20.25");
         r.bjts = 7;
-        r.rzjg = 35.5;
-        r.yzjg = 900;
+        r.rzjg = *Decimal::parse("35.5");
+        r.yzjg = Decimal(900);
         QString error;
         QVERIFY2(reg.add(r, &error), qPrintable(error));
 
@@ -210,8 +217,8 @@ private slots:
                  qPrintable(error));
 
         Room changed = room(QStringLiteral("A101"), QStringLiteral("新名"), QStringLiteral("套间"));
-        changed.fjmj = 30;
-        changed.dbds = 123.4;
+        changed.fjmj = Decimal(30);
+        changed.dbds = *Decimal::parse("123.4");
         changed.czlx = QStringLiteral("否");
         QVERIFY2(reg.update(changed, &error), qPrintable(error));
 
@@ -299,11 +306,60 @@ private slots:
         QVERIFY(execute(db, "insert into zf_ydb(fjbh, tell) values('A101', '1')", {}, &error));
         QVERIFY(execute(db, "insert into zf_fjczbakb(fjbh) values('A101')", {}, &error));
 
+        const TestClock clock(QDateTime(QDate(2024, 6, 7), QTime(8, 9, 10)));
+        currentOperator().OperatorCode = QStringLiteral("op7");
         QVERIFY2(reg.remove(QStringLiteral("A101"), &error), qPrintable(error));
         QCOMPARE(column(db, "select fjbh from zf_fjb", "fjbh"), QStringList{"A102"});
         QCOMPARE(count(db, "select count(*) from zf_ydb"), 1);
         QCOMPARE(count(db, "select count(*) from zf_fjczbakb"), 1);
         QCOMPARE(RoomRegister::deleteQuestion("A101"), QStringLiteral("您确定要删除房间号为：A101 的房间吗？"));
+
+        // The audit trail tells who deleted which room, where and when.
+        Query audit(db, QStringLiteral("select * from zf_czrzb"));
+        QVERIFY(audit.exec() && audit.next());
+        QCOMPARE(audit.text("czdz"), QStringLiteral("删除房间"));
+        QCOMPARE(audit.text("fjbh"), QStringLiteral("A101"));
+        QCOMPARE(audit.text("czy"), QStringLiteral("op7"));
+        QCOMPARE(audit.text("gzz"), QSysInfo::machineHostName());
+        QCOMPARE(audit.value("czsj").toDateTime().toString("yyyy-MM-dd HH:mm:ss"),
+                 QStringLiteral("2024-06-07 08:09:10"));
+        QVERIFY2(audit.text("xq").contains(QStringLiteral("一号房")), qPrintable(audit.text("xq")));
+        QVERIFY(!audit.next());
+    }
+
+    // The window decided on the row it showed; what happened since, or a failing audit row, leaves the room.
+    void refusedDeletionKeepsTheRoom_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message"); // empty: any database error
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: let", name)
+                << engine << "update zf_fjb set fjzt='已租'" << RoomRegister::deleteRefusedMessage();
+            QTest::addRow("%s: reserved", name)
+                << engine << "update zf_fjb set fjydzt='预定'" << RoomRegister::deleteRefusedMessage();
+            QTest::addRow("%s: no audit trail", name) << engine << "drop table zf_czrzb"
+                                                      << "";
+        }
+    }
+    void refusedDeletionKeepsTheRoom()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection());
+        RoomRegister reg(db);
+        QString error;
+        QVERIFY2(reg.add(room(QStringLiteral("A101")), &error), qPrintable(error));
+        QVERIFY(execute(db, meanwhile));
+        QVERIFY(!reg.remove(QStringLiteral("A101"), &error));
+        if (message.isEmpty())
+            QVERIFY(!error.isEmpty());
+        else
+            QCOMPARE(error, message);
+        QCOMPARE(column(db, "select fjbh from zf_fjb", "fjbh"), QStringList{"A101"});
     }
 
     void copySourceIsTheNewestRoom_data() { testdb::addEngineRows(); }
@@ -320,13 +376,13 @@ private slots:
 
         QVERIFY2(reg.add(room(QStringLiteral("Z9")), &error), qPrintable(error));
         Room newest = room(QStringLiteral("A1"), QStringLiteral("甲"), QStringLiteral("套间"));
-        newest.fjmj = 12.5;
+        newest.fjmj = *Decimal::parse("12.5");
         newest.fjzxqk = QStringLiteral("精装");
         newest.fjsb = QStringLiteral("空调");
         newest.fjyt = QStringLiteral("住宅");
         newest.bjts = 5;
-        newest.rzjg = 80;
-        newest.yzjg = 1500.75;
+        newest.rzjg = Decimal(80);
+        newest.yzjg = *Decimal::parse("1500.75");
         newest.czlx = QStringLiteral("否");
         newest.bzsm = QStringLiteral("备注");
         QVERIFY2(reg.add(newest, &error), qPrintable(error));

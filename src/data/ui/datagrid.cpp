@@ -44,7 +44,7 @@ QVariant displayValue(const QVariant &value)
         return textformat::time(value.toTime());
     case QMetaType::Double:
     case QMetaType::Float:
-        return textformat::amount(value.toDouble());
+        return textformat::amount(value);
     default:
         return value.toString();
     }

@@ -17,14 +17,16 @@ template <typename T> std::optional<T> refuse(QLineEdit *edit, const QString &me
 
 } // namespace
 
-std::optional<double> readNumber(QLineEdit *edit, double emptyValue)
+std::optional<Decimal> readNumber(QLineEdit *edit, Decimal emptyValue)
 {
     const QString text = edit->text();
     if (text.trimmed().isEmpty())
         return emptyValue;
-    if (const std::optional<double> value = textformat::parseNumber(text))
+    bool outOfRange = false;
+    if (const std::optional<Decimal> value = Decimal::parse(text, &outOfRange))
         return value;
-    return refuse<double>(edit, textformat::notANumberMessage(text));
+    return refuse<Decimal>(edit, outOfRange ? textformat::numberOutOfRangeMessage(text)
+                                            : textformat::notANumberMessage(text));
 }
 
 std::optional<int> readInteger(QLineEdit *edit, int emptyValue)

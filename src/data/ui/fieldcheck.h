@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/decimal.h"
+
 #include <QDate>
 #include <optional>
 
@@ -8,6 +10,6 @@ class QLineEdit;
 // Reading typed numbers and dates before anything is written. On a text that is no number (no date) the
 // operator sees a message naming the text (textformat::notANumberMessage / notADateMessage), the focus
 // goes to the box, and the caller stops. An empty box reads as emptyValue.
-std::optional<double> readNumber(QLineEdit *edit, double emptyValue = 0);
+std::optional<Decimal> readNumber(QLineEdit *edit, Decimal emptyValue = Decimal());
 std::optional<int> readInteger(QLineEdit *edit, int emptyValue = 0);
 std::optional<QDate> readDate(QLineEdit *edit);

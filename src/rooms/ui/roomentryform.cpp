@@ -269,22 +269,22 @@ std::optional<rooms::RoomTexts> RoomEntryForm::requiredTexts()
 std::optional<rooms::Room> RoomEntryForm::readRoom(const rooms::RoomTexts &t)
 {
     rooms::Room room;
-    const std::optional<double> area = readNumber(m_area);
+    const std::optional<Decimal> area = readNumber(m_area);
     if (!area)
         return std::nullopt;
     const std::optional<int> warningDays = readInteger(m_warningDays);
     if (!warningDays)
         return std::nullopt;
-    const std::optional<double> daily = readNumber(m_dailyPrice);
+    const std::optional<Decimal> daily = readNumber(m_dailyPrice);
     if (!daily)
         return std::nullopt;
-    const std::optional<double> monthly = readNumber(m_monthlyPrice);
+    const std::optional<Decimal> monthly = readNumber(m_monthlyPrice);
     if (!monthly)
         return std::nullopt;
-    const std::optional<double> electricity = readNumber(m_electricity);
+    const std::optional<Decimal> electricity = readNumber(m_electricity);
     if (!electricity)
         return std::nullopt;
-    const std::optional<double> water = readNumber(m_water);
+    const std::optional<Decimal> water = readNumber(m_water);
     if (!water)
         return std::nullopt;
     room.fjbh = t.fjbh;

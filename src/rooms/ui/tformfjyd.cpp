@@ -238,7 +238,7 @@ bool TFormfjyd::saveReservation()
         field(refusal->field)->setFocus();
         return false;
     }
-    const std::optional<double> deposit = readNumber(m_deposit);
+    const std::optional<Decimal> deposit = readNumber(m_deposit);
     if (!deposit)
         return false;
     reservation.yj = *deposit;

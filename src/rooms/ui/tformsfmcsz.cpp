@@ -170,7 +170,7 @@ bool TFormsfmcsz::saveItem()
         (problem->field == ChargeItems::Field::Name ? m_name : m_price)->setFocus();
         return false;
     }
-    const std::optional<double> price = readNumber(m_price);
+    const std::optional<Decimal> price = readNumber(m_price);
     if (!price)
         return false;
     QString error;

@@ -44,41 +44,56 @@ class TestFieldCheck : public QObject
     Q_OBJECT
 
 private slots:
-    // value < 0: the text is refused.
     void numbers_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<double>("value");
-        QTest::newRow("integer") << "12" << true << 12.0;
-        QTest::newRow("decimal") << "1500.50" << true << 1500.5;
-        QTest::newRow("negative") << "-3.5" << true << -3.5;
-        QTest::newRow("blanks around") << " 7 " << true << 7.0;
-        QTest::newRow("empty gives the empty value") << "" << true << 42.0;
-        QTest::newRow("blank gives the empty value") << "   " << true << 42.0;
-        QTest::newRow("letters") << "12a" << false << 0.0;
-        QTest::newRow("two points") << "1..2" << false << 0.0;
-        QTest::newRow("two signs") << "--1" << false << 0.0;
-        QTest::newRow("lone minus") << "-" << false << 0.0;
-        QTest::newRow("thousands separator") << "1,500" << false << 0.0;
+        QTest::addColumn<QString>("value"); // exact form; empty: refused
+        QTest::addColumn<bool>("outOfRange");
+        QTest::newRow("integer") << "12"
+                                 << "12" << false;
+        QTest::newRow("decimal") << "1500.50"
+                                 << "1500.5" << false;
+        QTest::newRow("negative") << "-3.5"
+                                  << "-3.5" << false;
+        QTest::newRow("blanks around") << " 7 "
+                                       << "7" << false;
+        QTest::newRow("exact tenths") << "0.1"
+                                      << "0.1" << false;
+        QTest::newRow("empty gives the empty value") << ""
+                                                     << "42" << false;
+        QTest::newRow("blank gives the empty value") << "   "
+                                                     << "42" << false;
+        QTest::newRow("letters") << "12a"
+                                 << "" << false;
+        QTest::newRow("two points") << "1..2"
+                                    << "" << false;
+        QTest::newRow("two signs") << "--1"
+                                   << "" << false;
+        QTest::newRow("lone minus") << "-"
+                                    << "" << false;
+        QTest::newRow("thousands separator") << "1,500"
+                                             << "" << false;
+        QTest::newRow("too large to keep") << "99999999999999"
+                                           << "" << true;
     }
 
     void numbers()
     {
         QFETCH(QString, text);
-        QFETCH(bool, accepted);
-        QFETCH(double, value);
+        QFETCH(QString, value);
+        QFETCH(bool, outOfRange);
         ScriptedPrompt prompt;
         Form form(text);
         QVERIFY(form.show());
-        const std::optional<double> result = readNumber(form.box, 42);
-        QCOMPARE(result.has_value(), accepted);
-        if (accepted) {
-            QCOMPARE(*result, value);
+        const std::optional<Decimal> result = readNumber(form.box, Decimal(42));
+        QCOMPARE(result.has_value(), !value.isEmpty());
+        if (result) {
+            QCOMPARE(result->toExactString(), value);
             QVERIFY(prompt.shown().isEmpty());
             QCOMPARE(QApplication::focusWidget(), form.other);
         } else {
-            QCOMPARE(prompt.texts(), QStringList{textformat::notANumberMessage(text)});
+            QCOMPARE(prompt.texts(), QStringList{outOfRange ? textformat::numberOutOfRangeMessage(text)
+                                                            : textformat::notANumberMessage(text)});
             QVERIFY(prompt.lastText().contains(text));
             QCOMPARE(QApplication::focusWidget(), form.box);
         }
