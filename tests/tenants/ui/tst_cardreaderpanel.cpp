@@ -76,6 +76,16 @@ struct PanelFixture
     QLabel *photoBox() const { return panel->findChild<QLabel *>("photo"); }
     qint64 photoShown() const { return photoBox()->pixmap().cacheKey(); }
 
+    // A reader on USB with the default card and a photo, read once.
+    bool openAndReadFirstCard()
+    {
+        reader.answeringPorts = {1001};
+        reader.bitmap = bitmap(Qt::green);
+        open();
+        read();
+        return cards.size() == 1 && !panel->photoPath().isEmpty();
+    }
+
     // "读卡" answered yes, then the end of the wait.
     void read()
     {
@@ -238,11 +248,7 @@ private slots:
         QFETCH(QString, fault);
         PanelFixture f;
         ScriptedCardReader &reader = f.reader;
-        reader.answeringPorts = {1001};
-        reader.bitmap = bitmap(Qt::green);
-        f.open();
-        f.read();
-        QCOMPARE(f.cards.size(), size_t(1));
+        QVERIFY(f.openAndReadFirstCard());
         const QString firstPhoto = f.panel->photoPath();
         const qint64 shown = f.photoShown();
 
@@ -278,11 +284,7 @@ private slots:
     {
         PanelFixture f;
         ScriptedCardReader &reader = f.reader;
-        reader.answeringPorts = {1001};
-        reader.bitmap = bitmap(Qt::green);
-        f.open();
-        f.read();
-        QVERIFY(!f.panel->photoPath().isEmpty());
+        QVERIFY(f.openAndReadFirstCard());
 
         reader.decodeResult = -1;
         f.read();
@@ -297,10 +299,7 @@ private slots:
     {
         PanelFixture f;
         ScriptedCardReader &reader = f.reader;
-        reader.answeringPorts = {1001};
-        reader.bitmap = bitmap(Qt::green);
-        f.open();
-        f.read();
+        QVERIFY(f.openAndReadFirstCard());
         CardTextFields unknownSex;
         unknownSex.name = QStringLiteral("测试丙");
         unknownSex.sexCode = QStringLiteral("9");
