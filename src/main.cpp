@@ -1,10 +1,10 @@
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "app/setup.h"
 #include "app/tglobal.h"
-#include "app/ui/qtprompt.h"
 #include "app/ui/tformmain.h"
 #include "app/ui/windowcatalogue.h"
+#include "platform/prompt.h"
+#include "platform/ui/qtprompt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #include "data/query.h"
 
 #include <QSqlError>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 Query::Query(const QSqlDatabase &db) : m_query(db) {}
@@ -132,4 +133,26 @@ bool Transaction::commit()
         return false;
     m_active = false;
     return m_db.commit();
+}
+
+bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error)
+{
+    Query query(db, statement.sql);
+    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
+        query.bind(it.key(), it.value());
+    if (!query.exec()) {
+        if (error)
+            *error = query.errorText();
+        model->clear();
+        return false;
+    }
+    model->setQuery(query.take());
+    while (model->canFetchMore())
+        model->fetchMore();
+    if (model->lastError().isValid()) {
+        if (error)
+            *error = model->lastError().text();
+        return false;
+    }
+    return true;
 }

@@ -4,31 +4,8 @@
 #include "data/textformat.h"
 
 #include <QSqlError>
-#include <QSqlQueryModel>
 
 namespace rooms {
-
-bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error)
-{
-    Query query(db, statement.sql);
-    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-        query.bind(it.key(), it.value());
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
-        model->clear();
-        return false;
-    }
-    model->setQuery(query.take());
-    while (model->canFetchMore())
-        model->fetchMore();
-    if (model->lastError().isValid()) {
-        if (error)
-            *error = model->lastError().text();
-        return false;
-    }
-    return true;
-}
 
 RoomRegister::RoomRegister(QSqlDatabase db) : m_db(std::move(db)) {}
 

@@ -1,25 +1,14 @@
 #pragma once
 
+#include "data/query.h"
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
-class QSqlQueryModel;
-
 namespace rooms {
-
-// A statement with its parameters, kept by a list window so that it can run again ("a search in force stays
-// in force").
-struct Statement
-{
-    QString sql;
-    QVariantMap params;
-};
-
-// Runs the statement into a grid model and reads every row, so that the last row can be made current.
-bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error);
 
 // The fields of the add and modify windows, as typed.
 struct RoomTexts

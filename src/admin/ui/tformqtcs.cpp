@@ -3,11 +3,11 @@
 #include "admin/optionlists.h"
 #include "admin/programoptions.h"
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "app/tglobal.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/numericedit.h"
+#include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

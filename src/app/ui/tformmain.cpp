@@ -1,17 +1,17 @@
 #include "app/ui/tformmain.h"
 
-#include "app/clock.h"
 #include "app/dbhouse.h"
 #include "app/login.h"
-#include "app/menucatalogue.h"
-#include "app/opener.h"
 #include "app/operatorcontext.h"
 #include "app/paths.h"
-#include "app/prompt.h"
 #include "app/ui/supportdialog.h"
 #include "app/ui/tloginfm.h"
 #include "app/ui/windowcatalogue.h"
+#include "data/menucatalogue.h"
 #include "data/textformat.h"
+#include "platform/clock.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QDir>

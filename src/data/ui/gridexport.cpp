@@ -1,9 +1,9 @@
 #include "data/ui/gridexport.h"
 
-#include "app/opener.h"
-#include "app/prompt.h"
-#include "app/ui/filechooser.h"
 #include "data/xlsworkbook.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
+#include "platform/ui/filechooser.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "rooms/ui/expiryactions.h"
 
-#include "app/clock.h"
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "app/ui/tformmain.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
 #include "rooms/ui/tformfjbjxx.h"
 
 namespace expiryactions {

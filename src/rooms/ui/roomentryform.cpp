@@ -1,8 +1,8 @@
 #include "rooms/ui/roomentryform.h"
 
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "data/ui/fieldcheck.h"
+#include "platform/prompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>

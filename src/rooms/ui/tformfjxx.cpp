@@ -1,10 +1,10 @@
 #include "rooms/ui/tformfjxx.h"
 
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/gridexport.h"
+#include "platform/prompt.h"
 #include "rooms/ui/tformxgfjxx.h"
 #include "rooms/ui/tformxzfjxx.h"
 
@@ -104,7 +104,7 @@ QSqlQueryModel *TFormfjxx::model() const
 void TFormfjxx::reopen()
 {
     QString error;
-    if (!rooms::openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
+    if (!openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
         showMessage(error);
     m_grid->refreshColumns();
     if (m_grid->currentRow() < 0 && m_grid->rowCount() > 0)

@@ -41,5 +41,5 @@ private:
     QLineEdit *m_search = nullptr;
     DataGrid *m_grid = nullptr;
     QList<QPushButton *> m_buttons;
-    rooms::Statement m_statement;
+    Statement m_statement;
 };

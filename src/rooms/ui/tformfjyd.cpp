@@ -1,14 +1,14 @@
 #include "rooms/ui/tformfjyd.h"
 
-#include "app/clock.h"
 #include "app/dbhouse.h"
 #include "app/operatorcontext.h"
-#include "app/prompt.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/datefield.h"
 #include "data/ui/fieldcheck.h"
 #include "data/ui/gridexport.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
 #include "rooms/roompicker.h"
 #include "rooms/ui/tformdcfjxx.h"
 
@@ -178,7 +178,7 @@ QWidget *TFormfjyd::field(ReservationField which) const
 void TFormfjyd::reopen()
 {
     QString error;
-    if (!rooms::openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
+    if (!openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
         showMessage(error);
     m_grid->refreshColumns();
     if (m_grid->currentRow() < 0 && m_grid->rowCount() > 0)
@@ -195,11 +195,11 @@ void TFormfjyd::browseRooms()
     pickRoom(rooms::Reservations::allRooms());
 }
 
-void TFormfjyd::pickRoom(const rooms::Statement &statement)
+void TFormfjyd::pickRoom(const Statement &statement)
 {
     QSqlQueryModel *found = dbhouse()->model(QStringLiteral("qfjcx"));
     QString error;
-    if (!rooms::openStatement(found, dbhouse()->adoacccon(), statement, &error)) {
+    if (!openStatement(found, dbhouse()->adoacccon(), statement, &error)) {
         showMessage(error);
         return;
     }

@@ -45,7 +45,7 @@ public:
 
 private:
     void buildLayout();
-    void pickRoom(const rooms::Statement &statement);
+    void pickRoom(const Statement &statement);
     void reopen();
     QWidget *field(rooms::ReservationField which) const;
     QSqlQueryModel *model() const;
@@ -60,5 +60,5 @@ private:
     QLineEdit *m_remark = nullptr;
     DataGrid *m_grid = nullptr;
     QList<QPushButton *> m_buttons;
-    rooms::Statement m_statement;
+    Statement m_statement;
 };

@@ -1,11 +1,11 @@
 #include "rooms/ui/tformsfmcsz.h"
 
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/fieldcheck.h"
 #include "data/ui/numericedit.h"
+#include "platform/prompt.h"
 #include "rooms/chargeitems.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "rooms/ui/tformxzfjxx.h"
 
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "data/ui/numericedit.h"
+#include "platform/prompt.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

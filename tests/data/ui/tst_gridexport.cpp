@@ -1,4 +1,3 @@
-#include "app/ui/filechooser.h"
 #include "common/recordingopener.h"
 #include "common/scriptedprompt.h"
 #include "common/sheetreader.h"
@@ -7,6 +6,7 @@
 #include "data/query.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/gridexport.h"
+#include "platform/ui/filechooser.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,4 +1,3 @@
-#include "app/ui/filechooser.h"
 #include "app/ui/tformmain.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
@@ -6,6 +5,7 @@
 #include "common/testclock.h"
 #include "common/testregistry.h"
 #include "data/ui/datagrid.h"
+#include "platform/ui/filechooser.h"
 #include "roomfixture.h"
 #include "rooms/ui/tformfjbjxx.h"
 #include "rooms/ui/tformsfmcsz.h"

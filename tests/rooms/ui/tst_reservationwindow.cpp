@@ -1,5 +1,4 @@
 #include "app/operatorcontext.h"
-#include "app/ui/filechooser.h"
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
 #include "common/testclock.h"
@@ -8,6 +7,7 @@
 #include "data/ui/datagrid.h"
 #include "data/ui/datefield.h"
 #include "data/ui/tbrdateform.h"
+#include "platform/ui/filechooser.h"
 #include "roomfixture.h"
 #include "rooms/roompicker.h"
 #include "rooms/ui/tformdcfjxx.h"

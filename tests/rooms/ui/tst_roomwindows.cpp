@@ -1,5 +1,4 @@
 #include "app/tglobal.h"
-#include "app/ui/filechooser.h"
 #include "app/ui/tformmain.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
@@ -8,6 +7,7 @@
 #include "common/testregistry.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
+#include "platform/ui/filechooser.h"
 #include "roomfixture.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformxgfjxx.h"
