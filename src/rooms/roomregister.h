@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/query.h"
+#include "data/refusal.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -27,32 +28,6 @@ struct Room
     int bjts = 0;
     double rzjg = 0, yzjg = 0, dbds = 0, sbds = 0;
     QString czlx, bzsm;
-};
-
-// The controls of the add and modify windows, in the order Enter walks them (the two meter readings are
-// hidden and come last).
-enum class RoomField {
-    Number,
-    Name,
-    Type,
-    Area,
-    Decoration,
-    Facilities,
-    Use,
-    WarningDays,
-    DailyPrice,
-    MonthlyPrice,
-    ByMonth,
-    Remark,
-    ElectricityReading,
-    WaterReading,
-};
-
-// Why a save stops before anything is written, and where the focus goes.
-struct Refusal
-{
-    RoomField field;
-    QString message;
 };
 
 // The six option lists of zf_fjfzszb, in the order a save learns them.

@@ -4,6 +4,7 @@
 #include "common/sheetreader.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
+#include "common/widgets.h"
 #include "data/ui/datagrid.h"
 #include "platform/ui/filechooser.h"
 #include "roomfixture.h"
@@ -69,8 +70,8 @@ struct ExpiryFixture : RoomFixture
     {
         QStringList list;
         if (TFormfjbjxx *window = warningWindows().value(0)) {
-            for (int row = 0; row < window->grid()->rowCount(); ++row)
-                list << window->grid()->model()->index(row, 1).data().toString();
+            for (int row = 0; row < child<DataGrid>(*window, "grid")->rowCount(); ++row)
+                list << child<DataGrid>(*window, "grid")->model()->index(row, 1).data().toString();
         }
         return list;
     }
@@ -158,7 +159,7 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("房间到期预警/报警信息"));
         QVERIFY(window->parentWidget()->isMaximized());
-        const QAbstractItemModel *model = window->grid()->model();
+        const QAbstractItemModel *model = child<DataGrid>(*window, "grid")->model();
         QStringList titles;
         for (int column = 0; column < model->columnCount(); ++column)
             titles << model->headerData(column, Qt::Horizontal).toString();
@@ -209,7 +210,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("expiry"));
         FileChooser::setNextFileName(file);
-        QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*window, "export"), Qt::LeftButton);
         QCOMPARE(opener.opened, QStringList{file + ".xls"});
         QString error;
         const std::optional<Sheet> sheet = readSheet(file + ".xls", &error);
