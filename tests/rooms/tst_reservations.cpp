@@ -16,15 +16,14 @@ class TestReservations : public QObject
     static QString connection() { return QStringLiteral("reservations_test"); }
 
     // Rooms A101 (holding a reservation) and A102.
-    static void seed(const QSqlDatabase &db)
+    static bool seed(const QSqlDatabase &db, QString *error)
     {
-        QString error;
         for (const char *number : {"A101", "A102"}) {
-            QVERIFY2(execute(db, "insert into zf_fjb(fjbh, fjmc, fjzt, fjydzt) values(:n, :m, '空闲', '空闲')",
-                             {{"n", QString::fromLatin1(number)}, {"m", QStringLiteral("房") + number}}, &error),
-                     qPrintable(error));
+            if (!execute(db, "insert into zf_fjb(fjbh, fjmc, fjzt, fjydzt) values(:n, :m, '空闲', '空闲')",
+                         {{"n", QString::fromLatin1(number)}, {"m", QStringLiteral("房") + number}}, error))
+                return false;
         }
-        QVERIFY2(execute(db, "insert into zf_ydb(fjbh, tell) values('A101', '555')", {}, &error), qPrintable(error));
+        return execute(db, "insert into zf_ydb(fjbh, tell) values('A101', '555')", {}, error);
     }
     static ReservationTexts valid()
     {
@@ -118,7 +117,8 @@ private slots:
         QFETCH(QString, message);
         testdb::ScratchDatabase scratch(engine);
         const QSqlDatabase db = scratch.open(connection());
-        seed(db);
+        QString seedError;
+        QVERIFY2(seed(db, &seedError), qPrintable(seedError));
         Reservations reservations(db);
         ReservationTexts texts{number, QString(), start, end, QString(), phone, QString()};
         const std::optional<Refusal> refusal = reservations.check(texts, nullptr);
@@ -133,7 +133,8 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         testdb::ScratchDatabase scratch(engine);
         const QSqlDatabase db = scratch.open(connection());
-        seed(db);
+        QString seedError;
+        QVERIFY2(seed(db, &seedError), qPrintable(seedError));
         Reservations reservations(db);
         ReservationTexts texts = valid();
         Reservation reservation;

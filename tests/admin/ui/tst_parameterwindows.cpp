@@ -53,9 +53,9 @@ struct SettingsFixture : WindowFixture
         : WindowFixture(engine), settings(dir.filePath(QStringLiteral("lanting")))
     {
     }
-    void addEntry(const QString &title, const QString &content)
+    bool addEntry(const QString &title, const QString &content)
     {
-        QVERIFY(execute(db(), "insert into zf_fjfzszb(fzbz,fznr) values(:t,:c)", {{"t", title}, {"c", content}}));
+        return exec("insert into zf_fjfzszb(fzbz,fznr) values(:t,:c)", {{"t", title}, {"c", content}});
     }
     QStringList entries() const
     {
@@ -94,9 +94,10 @@ private slots:
     void parametersOpenWithListsAndOptions()
     {
         SettingsFixture f;
-        f.addEntry("房间类型", "单间");
-        f.addEntry("房间用途", "住宅");
-        f.addEntry("房间类型", "套间");
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addEntry("房间类型", "单间"));
+        QVERIFY(f.addEntry("房间用途", "住宅"));
+        QVERIFY(f.addEntry("房间类型", "套间"));
         QVERIFY(execute(f.db(), "update zf_sdfdjb set dfdj=0.85, sfdj=3.2"));
         f.settings.strmj = QStringLiteral("否");
         f.settings.strdysd = QStringLiteral("1");
@@ -128,8 +129,9 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         SettingsFixture f(engine);
-        f.addEntry("房间用途", "住宅");
-        f.addEntry("房间用途", "商铺");
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addEntry("房间用途", "住宅"));
+        QVERIFY(f.addEntry("房间用途", "商铺"));
         TFormqtcs window;
         window.show();
         titleBox(window)->setEditText(QStringLiteral("房间类型"));
@@ -152,8 +154,9 @@ private slots:
     void deleteAsksThenRemovesTheSelectedEntry()
     {
         SettingsFixture f;
-        f.addEntry("房间用途", "住宅");
-        f.addEntry("房间用途", "商铺");
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addEntry("房间用途", "住宅"));
+        QVERIFY(f.addEntry("房间用途", "商铺"));
         TFormqtcs window;
         window.show();
         grid(window)->setCurrentRow(1);
@@ -175,6 +178,7 @@ private slots:
     void deleteWithAnEmptyListDoesNothing()
     {
         SettingsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormqtcs window;
         f.prompt.answer({true});
         window.deleteEntry();
@@ -187,6 +191,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         SettingsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "update zf_sdfdjb set dfdj=0.85, sfdj=3.2"));
         f.settings.strmj = QStringLiteral("是");
         f.settings.strdysd = QStringLiteral("1");
@@ -214,6 +219,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         SettingsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(),
                         "update zf_dyszb set gsmc='澜庭物业', gsdh='0571-88', gsdz='文一路', gsqt='谢谢', zleft=4"));
         TFormdysz window;
@@ -247,6 +253,7 @@ private slots:
     {
         const QString margin = QStringLiteral("99999999999");
         SettingsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormdysz window;
         window.show();
         window.companyBox()->setText(QStringLiteral("澜庭公寓"));
@@ -260,6 +267,7 @@ private slots:
     void menuEntriesOpenTheWindows()
     {
         SettingsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         windowcatalogue::clear();
         windowcatalogue::registerAllWindows();
         TFormmain frame(f.data, &f.settings);

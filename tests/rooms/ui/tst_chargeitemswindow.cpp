@@ -30,8 +30,8 @@ struct ItemsFixture : RoomFixture
 {
     explicit ItemsFixture(Engine engine = Engine::Sqlite) : RoomFixture(engine)
     {
-        QVERIFY(execute(db(), "insert into zf_sfxmb(sfmc,sflx,dj) values('物业管理费','物业管理费',8)"));
-        QVERIFY(execute(db(), "insert into zf_sfxmb(sfmc,sflx,dj) values('卫生费','卫生费',5)"));
+        exec("insert into zf_sfxmb(sfmc,sflx,dj) values('物业管理费','物业管理费',8)");
+        exec("insert into zf_sfxmb(sfmc,sflx,dj) values('卫生费','卫生费',5)");
     }
     QStringList rows() const
     {
@@ -60,6 +60,7 @@ private slots:
     void opensWithTheListAndTheNameBoxFocused()
     {
         ItemsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("收费项目名称设置"));
@@ -82,6 +83,7 @@ private slots:
     void enterMovesOnAndThePriceTakesDecimalKeysOnly()
     {
         ItemsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         nameBox(window)->setText(QStringLiteral("卫生费"));
@@ -128,6 +130,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, onPrice);
         ItemsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         const QStringList before = f.rows();
@@ -145,6 +148,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         ItemsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         nameBox(window)->setText(QStringLiteral("停车费"));
@@ -174,6 +178,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         ItemsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         grid(window)->setCurrentRow(0); // 物业管理费
@@ -201,6 +206,7 @@ private slots:
     void emptyListIgnoresDelete()
     {
         RoomFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.deleteItem();
         QVERIFY(f.prompt.shown().isEmpty());
@@ -209,6 +215,7 @@ private slots:
     void closingClosesTheList()
     {
         ItemsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         QSqlQueryModel *list = f.data.model(QStringLiteral("qsfxm"));

@@ -71,6 +71,7 @@ private slots:
     void opensWithTodayAsTheStart()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, fjmc, tell) values('A101', '一号', '1')"));
         TFormfjyd window;
         QCOMPARE(window.windowTitle(), QStringLiteral("房间预定管理"));
@@ -112,6 +113,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, name);
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         box(window, "fjbh")->setText("X");
         RoomPicked = false;
@@ -149,6 +151,7 @@ private slots:
     void searchWithoutMatchSaysSo()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -163,6 +166,7 @@ private slots:
     void aNumberTypedByHandHasNoName()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         box(window, "search")->setText(QStringLiteral("B"));
         window.findRoom();
@@ -175,6 +179,7 @@ private slots:
     void dateButtonsMoveTheFocusOn()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -218,6 +223,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -235,6 +241,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         ReservationFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -286,6 +293,7 @@ private slots:
     void exportKeepsTheRoomNumber()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, fjmc, tell, yj) values('A101', '一号', '555', 200)"));
         TFormfjyd window;
         QTemporaryDir dir;

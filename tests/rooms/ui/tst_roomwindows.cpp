@@ -63,6 +63,7 @@ private slots:
     void enterWalksTheFieldsInOrder()
     {
         RoomFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormxzfjxx form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -118,7 +119,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         RoomFixture f(engine);
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         TFormxzfjxx form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -141,6 +143,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         RoomFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormxzfjxx form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -181,14 +184,15 @@ private slots:
     void copyFillsEveryBoxAndRefillEmptiesThem()
     {
         RoomFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormxzfjxx form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(button(form, "copyLast"), Qt::LeftButton); // no room yet: every box empty
         QCOMPARE(form.texts(), rooms::RoomTexts{});
 
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
-        f.addRoom(QStringLiteral("A102"), QStringLiteral("二号"));
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
+        QVERIFY(f.addRoom(QStringLiteral("A102"), QStringLiteral("二号")));
         QVERIFY(execute(f.db(), "update zf_fjb set dbds=301.5, sbds=42, bzsm='朝南' where fjbh='A102'"));
         QTest::mouseClick(button(form, "copyLast"), Qt::LeftButton);
         const rooms::RoomTexts copied{"A102", "二号", "单间", "20",    "简装", "空调", "住宅",
@@ -213,7 +217,8 @@ private slots:
     void modifyWindowKeepsTheNumberAndReportsBadNumbers()
     {
         RoomFixture f;
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         TFormxgfjxx form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -267,8 +272,9 @@ private slots:
     void listsEveryRoomWithItsColumns()
     {
         RoomFixture f;
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
-        f.addRoom(QStringLiteral("B201"), QStringLiteral("二号"));
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
+        QVERIFY(f.addRoom(QStringLiteral("B201"), QStringLiteral("二号")));
         TFormfjxx list;
         QVERIFY(list.property("openMaximized").toBool());
         QCOMPARE(list.windowTitle(), QStringLiteral("房间信息"));
@@ -294,9 +300,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, found);
         RoomFixture f;
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
-        f.addRoom(QStringLiteral("A102"), QStringLiteral("二号"));
-        f.addRoom(QStringLiteral("B201"), QStringLiteral("10号铺"));
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
+        QVERIFY(f.addRoom(QStringLiteral("A102"), QStringLiteral("二号")));
+        QVERIFY(f.addRoom(QStringLiteral("B201"), QStringLiteral("10号铺")));
         TFormfjxx list;
         box(list, "search")->setText(text);
         QTest::mouseClick(button(list, "find"), Qt::LeftButton);
@@ -308,8 +315,9 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         RoomFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         for (const char *number : {"A101", "A102", "B201", "A103"})
-            f.addRoom(QString::fromLatin1(number), QStringLiteral("房") + number);
+            QVERIFY(f.addRoom(QString::fromLatin1(number), QStringLiteral("房") + number));
         QVERIFY(execute(f.db(), "update zf_fjb set dbds=77.5, fjzt='已租' where fjbh='A102'"));
         TFormfjxx list;
         list.show();
@@ -358,8 +366,9 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(QStringList, remaining);
         RoomFixture f;
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
-        f.addRoom(QStringLiteral("A102"), QStringLiteral("二号"), fjzt, fjydzt);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
+        QVERIFY(f.addRoom(QStringLiteral("A102"), QStringLiteral("二号"), fjzt, fjydzt));
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, tell) values('A102', '555')"));
         TFormfjxx list;
         grid(list)->setCurrentRow(1);
@@ -383,6 +392,7 @@ private slots:
     void emptyListIgnoresModifyDeleteAndExport()
     {
         RoomFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjxx list;
         bool opened = true;
         onNextDialog<TFormxgfjxx>([](TFormxgfjxx *) {}, &opened);
@@ -396,8 +406,9 @@ private slots:
     void exportWritesTheShownRooms()
     {
         RoomFixture f;
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
-        f.addRoom(QStringLiteral("B201"), QStringLiteral("二号"));
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
+        QVERIFY(f.addRoom(QStringLiteral("B201"), QStringLiteral("二号")));
         TFormfjxx list;
         box(list, "search")->setText(QStringLiteral("A"));
         list.search();
@@ -418,8 +429,9 @@ private slots:
     void addedRoomBecomesTheCurrentRow()
     {
         RoomFixture f;
-        f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"));
-        f.addRoom(QStringLiteral("A102"), QStringLiteral("二号"));
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
+        QVERIFY(f.addRoom(QStringLiteral("A102"), QStringLiteral("二号")));
         TFormfjxx list;
         list.show();
         QString title;
