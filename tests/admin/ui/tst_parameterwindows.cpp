@@ -29,21 +29,9 @@ QComboBox *titleBox(const QWidget &window)
 {
     return child<QComboBox>(window, "fzbz");
 }
-QLineEdit *box(const QWidget &window, const QString &name)
-{
-    return child<QLineEdit>(window, name);
-}
 QCheckBox *option(const QWidget &window, const QString &name)
 {
     return child<QCheckBox>(window, name);
-}
-QPushButton *button(const QWidget &window, const QString &name)
-{
-    return child<QPushButton>(window, name);
-}
-DataGrid *grid(const QWidget &window)
-{
-    return child<DataGrid>(window, "grid");
 }
 
 // The window fixture and the settings object of a program folder of its own.

@@ -189,25 +189,8 @@ private slots:
         QCOMPARE(ProbeWindow::created, 3);
     }
 
+    // A list window opens maximised; restored, it comes back at a size to work with, most of the client area.
     void listWindowsOpenMaximised()
-    {
-        Frame f;
-        windowcatalogue::registerWindow("s_fjxxgl", [] {
-            auto *window = new ProbeWindow("s_fjxxgl");
-            window->setProperty("openMaximized", true);
-            return window;
-        });
-        f.frame.resize(1000, 700);
-        f.frame.show();
-        f.frame.openWindow("s_fjxxgl");
-        QMdiSubWindow *sub = f.frame.clientArea()->subWindowList().value(0);
-        QVERIFY(sub->isMaximized());
-        QTRY_COMPARE(sub->size(), f.frame.clientArea()->viewport()->size());
-        f.frame.loginTimer().stop();
-    }
-
-    // Restored from maximised, a list window comes back at a size to work with, most of the client area.
-    void maximisedWindowRestoresToAUsableSize()
     {
         Frame f;
         windowcatalogue::registerWindow("s_fjxxgl", [] {
@@ -221,8 +204,10 @@ private slots:
         f.frame.openWindow("s_fjxxgl");
         QMdiSubWindow *sub = f.frame.clientArea()->subWindowList().value(0);
         QVERIFY(sub->isMaximized());
-        sub->showNormal();
         const QSize area = f.frame.clientArea()->viewport()->size();
+        QTRY_COMPARE(sub->size(), area);
+
+        sub->showNormal();
         QVERIFY2(sub->width() >= area.width() / 2 && sub->height() >= area.height() / 2,
                  qPrintable(QStringLiteral("%1 x %2").arg(sub->width()).arg(sub->height())));
         QVERIFY(sub->width() <= area.width() && sub->height() <= area.height());

@@ -17,14 +17,6 @@ QLineEdit *priceBox(const QWidget &window)
 {
     return child<QLineEdit>(window, "dj");
 }
-DataGrid *grid(const QWidget &window)
-{
-    return child<DataGrid>(window, "grid");
-}
-QPushButton *button(const QWidget &window, const QString &name)
-{
-    return child<QPushButton>(window, name);
-}
 
 struct ItemsFixture : RoomFixture
 {

@@ -20,21 +20,9 @@
 #include <QTemporaryDir>
 
 namespace {
-QLineEdit *box(const QWidget &window, const QString &name)
-{
-    return child<QLineEdit>(window, name);
-}
 DateField *dateField(const QWidget &window, const QString &name)
 {
     return child<DateField>(window, name);
-}
-QPushButton *button(const QWidget &window, const QString &name)
-{
-    return child<QPushButton>(window, name);
-}
-DataGrid *grid(const QWidget &window)
-{
-    return child<DataGrid>(window, "grid");
 }
 
 struct ReservationFixture : RoomFixture

@@ -23,19 +23,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QLineEdit *box(const QWidget &form, const QString &name)
-{
-    return child<QLineEdit>(form, name);
-}
-QComboBox *choice(const QWidget &form, const QString &name)
-{
-    return child<QComboBox>(form, name);
-}
-QPushButton *button(const QWidget &window, const QString &name)
-{
-    return child<QPushButton>(window, name);
-}
-
 void fill(RoomEntryForm &form, const QString &number, const QString &name, const QString &type, const QString &byMonth)
 {
     box(form, "fjbh")->setText(number);
@@ -250,7 +237,6 @@ class TestRoomList : public QObject
 {
     Q_OBJECT
 
-    static DataGrid *grid(const TFormfjxx &list) { return child<DataGrid>(list, "grid"); }
     static QStringList visibleTitles(DataGrid *grid)
     {
         QStringList titles;
