@@ -7,6 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
+// The caption of an entry field, to the left of it, aligned to the right.
+QLabel *fieldCaption(const QString &text, QWidget *parent);
+
 // The fields of an entry form (an add or modify dialog, the entry strip of a list window), registered once by
 // name. The name becomes the field's object name, by which tests find it, and the refusals of the work of the
 // system name their field by it; it is the column the field edits ("fjbh"). Line edits, combo boxes and date

@@ -82,24 +82,19 @@ void TFormfjyd::buildLayout()
     auto *entry = new QGridLayout;
     entry->setHorizontalSpacing(8);
     entry->setVerticalSpacing(8);
-    auto label = [this](const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    entry->addWidget(label(tr("房间编号")), 0, 0);
+    entry->addWidget(fieldCaption(tr("房间编号"), this), 0, 0);
     entry->addWidget(number, 0, 1);
-    entry->addWidget(label(tr("房间名称")), 0, 2);
+    entry->addWidget(fieldCaption(tr("房间名称"), this), 0, 2);
     entry->addWidget(name, 0, 3);
-    entry->addWidget(label(tr("租期开始日期")), 1, 0);
+    entry->addWidget(fieldCaption(tr("租期开始日期"), this), 1, 0);
     entry->addWidget(start, 1, 1);
-    entry->addWidget(label(tr("租期结束日期")), 1, 2);
+    entry->addWidget(fieldCaption(tr("租期结束日期"), this), 1, 2);
     entry->addWidget(end, 1, 3);
-    entry->addWidget(label(tr("押金")), 2, 0);
+    entry->addWidget(fieldCaption(tr("押金"), this), 2, 0);
     entry->addWidget(deposit, 2, 1);
-    entry->addWidget(label(tr("联系电话")), 2, 2);
+    entry->addWidget(fieldCaption(tr("联系电话"), this), 2, 2);
     entry->addWidget(phone, 2, 3);
-    entry->addWidget(label(tr("备注")), 3, 0);
+    entry->addWidget(fieldCaption(tr("备注"), this), 3, 0);
     entry->addWidget(remark, 3, 1, 1, 3);
     entry->setColumnStretch(4, 1);
 
