@@ -47,15 +47,13 @@ QList<QPushButton *> ListWindow::addButtons(QBoxLayout *layout, const QList<Butt
     return ::addButtons(this, layout, buttons);
 }
 
-bool ListWindow::run()
+void ListWindow::run()
 {
     QString error;
-    const bool opened = m_statement.isEmpty() || openStatement(model(), dbhouse()->adoacccon(), m_statement, &error);
-    if (!opened)
+    if (!m_statement.isEmpty() && !openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
         showMessage(error);
     m_released = false;
     grid()->refreshColumns();
-    return opened;
 }
 
 void ListWindow::open(const Statement &statement)

@@ -42,7 +42,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool run();
+    void run();
     void releaseQueries();
 
     QStringList m_queries;
