@@ -5,10 +5,10 @@
 #include "data/schema.h"
 #include "rooms/roomregister.h"
 
+#include "common/benchsupport.h"
 #include <QCoreApplication>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
-#include "common/benchsupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,13 +34,13 @@ QSqlDatabase roomDatabase()
     return QSqlDatabase::database(name, false);
 }
 
-void runInto(benchmark::State &state, const rooms::Statement &statement, int expectedRows)
+void runInto(benchmark::State &state, const Statement &statement, int expectedRows)
 {
     const QSqlDatabase db = roomDatabase();
     QSqlQueryModel model;
     for (auto _ : state) {
         QString error;
-        if (!rooms::openStatement(&model, db, statement, &error)) {
+        if (!openStatement(&model, db, statement, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }

@@ -1,10 +1,11 @@
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "app/setup.h"
 #include "app/tglobal.h"
-#include "app/ui/qtprompt.h"
+#include "app/translations.h"
 #include "app/ui/tformmain.h"
 #include "app/ui/windowcatalogue.h"
+#include "platform/prompt.h"
+#include "platform/ui/qtprompt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,9 +38,10 @@ int main(int argc, char **argv)
         return runSetup(argc, argv);
 
     QApplication app(argc, argv);
+    // No display name: Qt would append it to every window title, the frame's included.
     QApplication::setApplicationName(applicationTitle());
-    QApplication::setApplicationDisplayName(applicationTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lanting.png")));
+    installQtTranslations();
     TGlobal settings(QCoreApplication::applicationFilePath());
 
     QtPrompt prompt;

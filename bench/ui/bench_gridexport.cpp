@@ -1,18 +1,18 @@
 // "导出Excel" of the largest grid the sheet holds: 65,535 rows of 20 columns (texts, amounts, dates) in a result
 // grid over a SQLite result, the way a list window shows it. Each run sets the query again, so the export also
 // fetches the whole result. Goal: under 2 s and under 200 MB.
-#include "app/opener.h"
-#include "app/ui/filechooser.h"
 #include "data/query.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/gridexport.h"
+#include "platform/opener.h"
+#include "platform/ui/filechooser.h"
 
+#include "common/benchsupport.h"
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
-#include "common/benchsupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -7,10 +7,10 @@
 #include "data/ui/datagrid.h"
 #include "rooms/ui/tformfjxx.h"
 
+#include "common/benchsupport.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include "common/benchsupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,7 @@ void BM_OpenRoomListWindow(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         TFormfjxx list;
-        rows = list.grid()->rowCount();
+        rows = list.findChild<DataGrid *>(QStringLiteral("grid"))->rowCount();
     }
     if (rows != RoomCount)
         state.SkipWithError("unexpected row count");
@@ -65,15 +65,17 @@ void BM_SearchInRoomListWindow(benchmark::State &state)
     TFormfjxx list;
     list.resize(1300, 700);
     list.show();
+    auto *search = list.findChild<QLineEdit *>(QStringLiteral("search"));
+    auto *grid = list.findChild<DataGrid *>(QStringLiteral("grid"));
     int rows = 0;
     bool narrow = false;
     for (auto _ : state) {
         // Alternating between a wide and a narrow answer, so that every search changes the grid.
         narrow = !narrow;
-        list.searchBox()->setText(narrow ? QStringLiteral("B000") : QStringLiteral("B"));
+        search->setText(narrow ? QStringLiteral("B000") : QStringLiteral("B"));
         list.search();
         QCoreApplication::processEvents(); // the grid repaints
-        rows += list.grid()->rowCount();
+        rows += grid->rowCount();
     }
     state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
 }

@@ -2,8 +2,6 @@
 
 #include "data/query.h"
 
-#include <QSqlQueryModel>
-
 OptionLists::OptionLists(const QSqlDatabase &db) : m_db(db) {}
 
 QStringList OptionLists::titles(QString *error) const
@@ -20,18 +18,15 @@ QStringList OptionLists::titles(QString *error) const
     return list;
 }
 
-bool OptionLists::openList(QSqlQueryModel *model, QString *error) const
+Statement OptionLists::list()
 {
     // iid keeps the entries of one title in the order they were added, on either engine.
-    Query query(m_db, QStringLiteral(" select * from zf_fjfzszb order by fzbz, iid "));
-    if (!query.exec()) {
-        model->clear();
-        if (error)
-            *error = query.errorText();
-        return false;
-    }
-    model->setQuery(query.take());
-    return true;
+    return {QStringLiteral(" select * from zf_fjfzszb order by fzbz, iid "), {}};
+}
+
+bool OptionLists::openList(QSqlQueryModel *model, QString *error) const
+{
+    return openStatement(model, m_db, list(), error);
 }
 
 OptionLists::Added OptionLists::add(const QString &title, const QString &content, QString *error) const

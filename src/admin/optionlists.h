@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/query.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,7 @@ public:
     // Every title that holds an entry.
     QStringList titles(QString *error = nullptr) const;
     // All entries, by title.
+    static Statement list();
     bool openList(QSqlQueryModel *model, QString *error = nullptr) const;
 
     enum class Added { Added, AlreadyListed, Failed };

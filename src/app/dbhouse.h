@@ -39,6 +39,17 @@ private:
     QHash<QString, QSqlQueryModel *> m_models;
 };
 
+// The shared queries that windows borrow from the data module, by name.
+namespace sharedquery {
+inline const QString Rooms = QStringLiteral("qfjxx");        // the room list
+inline const QString RoomChoice = QStringLiteral("qfjcx");   // the rooms the room picker offers
+inline const QString Reservations = QStringLiteral("qfjyd"); // the reservation list
+inline const QString ChargeItems = QStringLiteral("qsfxm");  // the charge items
+inline const QString Warnings = QStringLiteral("qyj");       // rooms whose warning date has come
+inline const QString Alarms = QStringLiteral("qydq");        // rooms whose lease end has come
+inline const QString OptionEntries = QStringLiteral("qfz");  // the entries of the option lists
+} // namespace sharedquery
+
 inline Tdbhouse *dbhouse()
 {
     return Tdbhouse::instance();

@@ -1,6 +1,6 @@
 #include "app/operatorcontext.h"
 
-#include "app/clock.h"
+#include "platform/clock.h"
 
 #include <QSysInfo>
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 Query::Query(const QSqlDatabase &db) : m_query(db), m_connection(db.connectionName()) {}
@@ -266,4 +267,26 @@ bool Transaction::isImmediateOn(const QSqlDatabase &db)
 QString Transaction::refusalOn(const QString &connectionName)
 {
     return withOpen(connectionName, [](OpenTransaction *open) { return open ? open->failure : QString(); });
+}
+
+bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error)
+{
+    Query query(db, statement.sql);
+    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
+        query.bind(it.key(), it.value());
+    if (!query.exec()) {
+        if (error)
+            *error = query.errorText();
+        model->clear();
+        return false;
+    }
+    model->setQuery(query.take());
+    while (model->canFetchMore())
+        model->fetchMore();
+    if (model->lastError().isValid()) {
+        if (error)
+            *error = model->lastError().text();
+        return false;
+    }
+    return true;
 }

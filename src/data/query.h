@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVariantMap>
+
+class QSqlQueryModel;
 
 // One statement with named parameters (":name") on a connection. Column names are read without regard
 // to case. Errors are returned, never thrown; errorText() tells what went wrong. A statement without
@@ -45,6 +48,19 @@ QString notNull(const QString &text);
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {}, QString *error = nullptr);
 // Runs one statement; false with the error text on failure.
 bool execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {}, QString *error = nullptr);
+
+// A statement with its parameters, kept by a list window so that it can run again ("a search in force stays
+// in force").
+struct Statement
+{
+    QString sql;
+    QVariantMap params;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// Runs the statement into a grid model and reads every row, so that the last row can be made current.
+bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error);
 
 // The statements of one action run in one transaction, on the server or the local connection alike. Rolls back
 // unless committed.

@@ -1,6 +1,6 @@
 #include "data/schema.h"
 
-#include "app/menucatalogue.h"
+#include "data/menucatalogue.h"
 #include "data/query.h"
 
 #include <QSqlRecord>
@@ -36,10 +36,10 @@ Column dateTime(const char *name)
 // Columns shared by pending and settled charge lines.
 QList<Column> chargeLineColumns()
 {
-    return {autonumber(),      text("zdlsh", 16), text("sgdh"),      text("fjbh"),      text("fjmc"),
-            text("fjlx"),      text("sflx"),      text("fymc"),      decimal("scdbsl"), decimal("bcdbsl"),
-            decimal("scsbsl"), decimal("bcsbsl"), decimal("sl"),     decimal("dj"),     decimal("ysfje"),
-            decimal("zkje"),   decimal("ssje"),   text("czy"),       date("jzrq"),      integer("nf"),
+    return {autonumber(),      text("zdlsh", 16), text("sgdh"),  text("fjbh"),      text("fjmc"),
+            text("fjlx"),      text("sflx"),      text("fymc"),  decimal("scdbsl"), decimal("bcdbsl"),
+            decimal("scsbsl"), decimal("bcsbsl"), decimal("sl"), decimal("dj"),     decimal("ysfje"),
+            decimal("zkje"),   decimal("ssje"),   text("czy"),   date("jzrq"),      integer("nf"),
             integer("yf"),     integer("fkiid"),  text("fkxm")};
 }
 
@@ -47,12 +47,11 @@ QList<Table> buildTables()
 {
     QList<Table> list;
     list.append({QStringLiteral("zf_fjb"),
-                 {autonumber(),    text("fjbh"),    text("fjmc"),    text("fjlx"),    decimal("fjmj"),
-                  text("fjzxqk"),  text("fjsb"),    text("fjyt"),    integer("bjts"), decimal("rzjg"),
-                  decimal("yzjg"), decimal("dbds"), decimal("sbds"), text("czlx"),    text("fjzt"),
-                  text("fjydzt"),  text("bzsm"),    date("ksrq"),    date("dqrq"),    date("yjrq"),
-                  integer("yfsl"), integer("zqts"), integer("rs"),   integer("fkiid"), text("fkxm"),
-                  text("sffj")}});
+                 {autonumber(),    text("fjbh"), text("fjmc"),    text("fjlx"),    decimal("fjmj"), text("fjzxqk"),
+                  text("fjsb"),    text("fjyt"), integer("bjts"), decimal("rzjg"), decimal("yzjg"), decimal("dbds"),
+                  decimal("sbds"), text("czlx"), text("fjzt"),    text("fjydzt"),  text("bzsm"),    date("ksrq"),
+                  date("dqrq"),    date("yjrq"), integer("yfsl"), integer("zqts"), integer("rs"),   integer("fkiid"),
+                  text("fkxm"),    text("sffj")}});
     list.append({QStringLiteral("zf_fkxxb"),
                  {autonumber(), text("fkxm"), text("mz"), text("zjlx"), text("zjhm"), text("xb"), text("fkhj"),
                   text("dhhm"), text("sjhm"), text("zy"), text("zzdw"), text("bzsm"), date("djrq"), text("pyzjh"),
@@ -81,8 +80,8 @@ QList<Table> buildTables()
     list.append({QStringLiteral("zf_sdfdjb"), {autonumber(), decimal("dfdj"), decimal("sfdj")}});
     list.append({QStringLiteral("zf_dyszb"),
                  {autonumber(), text("gsmc"), text("gsdh"), text("gsdz"), text("gsqt"), integer("zleft")}});
-    list.append({QStringLiteral("zf_cwb"),
-                 {autonumber(), text("bz"), text("sm"), date("rq"), decimal("je"), text("czy")}});
+    list.append(
+        {QStringLiteral("zf_cwb"), {autonumber(), text("bz"), text("sm"), date("rq"), decimal("je"), text("czy")}});
     list.append({QStringLiteral("zf_cwsmb"), {autonumber(), text("bz"), text("sm")}});
     list.append({QStringLiteral("zf_sdb"), {autonumber(), text("bz")}});
     list.append({QStringLiteral("zf_spjhb"), {autonumber(), text("bz")}});
@@ -227,22 +226,21 @@ bool seedCatalogue(const QSqlDatabase &db, QString *error)
             continue;
         const QVariant known = scalar(db, QStringLiteral("select count(*) from fcd where ownerename=:n"),
                                       {{QStringLiteral("n"), menu.name}});
-        if (known.toInt() == 0
-            && !insertRow(db, QStringLiteral("insert into fcd(ownerename,ownercname) values(:n,:c)"),
-                          {{QStringLiteral("n"), menu.name}, {QStringLiteral("c"), menu.caption}}, error))
+        if (known.toInt() == 0 &&
+            !insertRow(db, QStringLiteral("insert into fcd(ownerename,ownercname) values(:n,:c)"),
+                       {{QStringLiteral("n"), menu.name}, {QStringLiteral("c"), menu.caption}}, error))
             return false;
         for (const MenuEntryDefinition &entry : menu.entries) {
             if (!entry.grantable())
                 continue;
             const QVariant count = scalar(db, QStringLiteral("select count(*) from scd where funcename=:f"),
                                           {{QStringLiteral("f"), entry.name}});
-            if (count.toInt() == 0
-                && !insertRow(db,
-                              QStringLiteral("insert into scd(ownerename,funcename,funccname) values(:o,:f,:c)"),
-                              {{QStringLiteral("o"), menu.name},
-                               {QStringLiteral("f"), entry.name},
-                               {QStringLiteral("c"), entry.caption}},
-                              error))
+            if (count.toInt() == 0 &&
+                !insertRow(db, QStringLiteral("insert into scd(ownerename,funcename,funccname) values(:o,:f,:c)"),
+                           {{QStringLiteral("o"), menu.name},
+                            {QStringLiteral("f"), entry.name},
+                            {QStringLiteral("c"), entry.caption}},
+                           error))
                 return false;
         }
     }
@@ -262,12 +260,11 @@ bool grantEverythingToAdmin(const QSqlDatabase &db, QString *error)
                        error))
             return false;
         for (const MenuEntryDefinition &entry : menu.entries) {
-            if (entry.grantable()
-                && !insertRow(db, insert,
-                              {{QStringLiteral("u"), QStringLiteral("admin")},
-                               {QStringLiteral("f"), entry.name},
-                               {QStringLiteral("c"), entry.caption}},
-                              error))
+            if (entry.grantable() && !insertRow(db, insert,
+                                                {{QStringLiteral("u"), QStringLiteral("admin")},
+                                                 {QStringLiteral("f"), entry.name},
+                                                 {QStringLiteral("c"), entry.caption}},
+                                                error))
                 return false;
         }
     }
@@ -277,22 +274,21 @@ bool grantEverythingToAdmin(const QSqlDatabase &db, QString *error)
 // Rows a new database must hold. Runs only when the database had no schema version yet.
 bool seedNewDatabase(const QSqlDatabase &db, QString *error)
 {
-    if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0
-        && !insertRow(db,
-                      QStringLiteral("insert into userk(dm,loginuser,pd,userid) values('admin',:name,:pd,'001')"),
-                      {{QStringLiteral("name"), QStringLiteral("系统管理员")},
-                       {QStringLiteral("pd"), QString::fromLatin1(InitialAdminPassword)}},
-                      error))
+    if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0 &&
+        !insertRow(db, QStringLiteral("insert into userk(dm,loginuser,pd,userid) values('admin',:name,:pd,'001')"),
+                   {{QStringLiteral("name"), QStringLiteral("系统管理员")},
+                    {QStringLiteral("pd"), QString::fromLatin1(InitialAdminPassword)}},
+                   error))
         return false;
-    if (scalar(db, QStringLiteral("select count(*) from zf_sdfdjb")).toInt() == 0
-        && !insertRow(db, QStringLiteral("insert into zf_sdfdjb(dfdj,sfdj) values(0,0)"), {}, error))
+    if (scalar(db, QStringLiteral("select count(*) from zf_sdfdjb")).toInt() == 0 &&
+        !insertRow(db, QStringLiteral("insert into zf_sdfdjb(dfdj,sfdj) values(0,0)"), {}, error))
         return false;
-    if (scalar(db, QStringLiteral("select count(*) from zf_dyszb")).toInt() == 0
-        && !insertRow(db, QStringLiteral("insert into zf_dyszb(gsmc,gsdh,gsdz,gsqt,zleft) values('','','','',2)"),
-                      {}, error))
+    if (scalar(db, QStringLiteral("select count(*) from zf_dyszb")).toInt() == 0 &&
+        !insertRow(db, QStringLiteral("insert into zf_dyszb(gsmc,gsdh,gsdz,gsqt,zleft) values('','','','',2)"), {},
+                   error))
         return false;
-    if (scalar(db, QStringLiteral("select count(*) from yhqxb where loginuser='admin'")).toInt() == 0
-        && !grantEverythingToAdmin(db, error))
+    if (scalar(db, QStringLiteral("select count(*) from yhqxb where loginuser='admin'")).toInt() == 0 &&
+        !grantEverythingToAdmin(db, error))
         return false;
     return true;
 }
@@ -399,9 +395,9 @@ bool ensure(const QSqlDatabase &db, QString *error)
     if (version == 0 && !seedNewDatabase(db, error))
         return false;
     if (version < CurrentVersion) {
-        if (!execute(db, QStringLiteral("delete from lanting_schema"), {}, error)
-            || !execute(db, QStringLiteral("insert into lanting_schema(version) values(:v)"),
-                        {{QStringLiteral("v"), CurrentVersion}}, error))
+        if (!execute(db, QStringLiteral("delete from lanting_schema"), {}, error) ||
+            !execute(db, QStringLiteral("insert into lanting_schema(version) values(:v)"),
+                     {{QStringLiteral("v"), CurrentVersion}}, error))
             return false;
     }
     return transaction.commit(error);

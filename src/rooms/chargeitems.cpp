@@ -2,8 +2,6 @@
 
 #include "data/query.h"
 
-#include <QSqlQueryModel>
-
 namespace {
 const QString ListSql = QStringLiteral("select * from zf_sfxmb order by iid ");
 } // namespace
@@ -27,26 +25,23 @@ QString ChargeItems::builtInMessage()
     return QStringLiteral("系统默认收费项目，不能删除！");
 }
 
-std::optional<ChargeItems::Problem> ChargeItems::checkRequired(const QString &name, const QString &priceText)
+std::optional<Refusal> ChargeItems::checkRequired(const QString &name, const QString &priceText)
 {
     if (name.isEmpty())
-        return Problem{Field::Name, QStringLiteral("收费项目名称不能为空！")};
+        return Refusal{QStringLiteral("sfmc"), QStringLiteral("收费项目名称不能为空！")};
     if (priceText.isEmpty())
-        return Problem{Field::Price, QStringLiteral("单价不能为空！")};
+        return Refusal{QStringLiteral("dj"), QStringLiteral("单价不能为空！")};
     return std::nullopt;
+}
+
+Statement ChargeItems::list()
+{
+    return {ListSql, {}};
 }
 
 bool ChargeItems::openList(QSqlQueryModel *model, QString *error) const
 {
-    Query query(m_db, ListSql);
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
-        model->clear();
-        return false;
-    }
-    model->setQuery(query.take());
-    return true;
+    return openStatement(model, m_db, list(), error);
 }
 
 ChargeItems::Saved ChargeItems::save(const QString &name, const Decimal &price, QString *error) const

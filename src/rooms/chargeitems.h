@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/decimal.h"
+#include "data/query.h"
+#include "data/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -21,16 +23,12 @@ public:
     static bool isBuiltIn(const QString &name);
     static QString builtInMessage();
 
-    enum class Field { Name, Price };
-    struct Problem
-    {
-        Field field;
-        QString message;
-    };
     // The first missing entry of an item as typed, in the order the operator is told about it.
-    static std::optional<Problem> checkRequired(const QString &name, const QString &priceText);
+    static std::optional<Refusal> checkRequired(const QString &name, const QString &priceText);
 
-    // The list of items in order of entry, into the shared grid result.
+    // The list of items in order of entry.
+    static Statement list();
+    // The list, into the shared grid result.
     bool openList(QSqlQueryModel *model, QString *error = nullptr) const;
 
     enum class Saved { Added, PriceChanged, Failed };

@@ -35,30 +35,30 @@ QString Reservations::deleteQuestion()
     return tr("您确定要删除您选择的这条记录吗？");
 }
 
-std::optional<ReservationRefusal> Reservations::check(ReservationTexts &texts, Reservation *reservation) const
+std::optional<Refusal> Reservations::check(ReservationTexts &texts, Reservation *reservation) const
 {
     if (texts.fjbh.isEmpty())
-        return ReservationRefusal{ReservationField::Number, tr("房间编号不能为空！")};
+        return Refusal{QStringLiteral("fjbh"), tr("房间编号不能为空！")};
     if (texts.ksrq.isEmpty())
-        return ReservationRefusal{ReservationField::Start, tr("租期开始日期不能为空！")};
+        return Refusal{QStringLiteral("ksrq"), tr("租期开始日期不能为空！")};
     if (texts.jsrq.isEmpty())
-        return ReservationRefusal{ReservationField::End, tr("租期结束日期不能为空！")};
+        return Refusal{QStringLiteral("jsrq"), tr("租期结束日期不能为空！")};
     const std::optional<QDate> start = textformat::parseDate(texts.ksrq);
     if (!start)
-        return ReservationRefusal{ReservationField::Start, tr("日期格式不对！")};
+        return Refusal{QStringLiteral("ksrq"), tr("日期格式不对！")};
     const std::optional<QDate> end = textformat::parseDate(texts.jsrq);
     if (!end)
-        return ReservationRefusal{ReservationField::End, tr("日期格式不对！")};
+        return Refusal{QStringLiteral("jsrq"), tr("日期格式不对！")};
     // A period that ends before it starts would pre-fill the rent-out with a lease of negative length.
     if (*end < *start)
-        return ReservationRefusal{ReservationField::End, tr("租期结束日期不能早于租期开始日期！")};
+        return Refusal{QStringLiteral("jsrq"), tr("租期结束日期不能早于租期开始日期！")};
     if (texts.tell.isEmpty())
-        return ReservationRefusal{ReservationField::Phone, tr("联系电话不能为空！")};
+        return Refusal{QStringLiteral("tell"), tr("联系电话不能为空！")};
     if (texts.yj.isEmpty())
         texts.yj = QStringLiteral("0");
 
     if (const std::optional<QString> message = numberRefusal(texts.fjbh))
-        return ReservationRefusal{ReservationField::Number, *message};
+        return Refusal{QStringLiteral("fjbh"), *message};
 
     if (reservation) {
         reservation->fjbh = texts.fjbh;

@@ -12,14 +12,6 @@ struct ReservationTexts
     QString fjbh, fjmc, ksrq, jsrq, yj, tell, bz;
 };
 
-enum class ReservationField { Number, Name, Start, End, Deposit, Phone, Remark };
-
-struct ReservationRefusal
-{
-    ReservationField field;
-    QString message;
-};
-
 // A reservation row of zf_ydb, converted for writing.
 struct Reservation
 {
@@ -51,7 +43,7 @@ public:
     // dates, the end not before the start, the phone; then (after an empty deposit became "0") a reservation
     // already held for the number, and a number that names no room. On success the dates are filled in.
     // A database error comes back as the refusal's message. Nothing is written.
-    std::optional<ReservationRefusal> check(ReservationTexts &texts, Reservation *reservation) const;
+    std::optional<Refusal> check(ReservationTexts &texts, Reservation *reservation) const;
 
     // Writes the reservation and marks its room "预定", in one transaction, after checking again with the room
     // row held that no other workstation reserved the room meanwhile.

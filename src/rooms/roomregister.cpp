@@ -6,31 +6,8 @@
 #include "data/textformat.h"
 
 #include <QSqlError>
-#include <QSqlQueryModel>
 
 namespace rooms {
-
-bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error)
-{
-    Query query(db, statement.sql);
-    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-        query.bind(it.key(), it.value());
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
-        model->clear();
-        return false;
-    }
-    model->setQuery(query.take());
-    while (model->canFetchMore())
-        model->fetchMore();
-    if (model->lastError().isValid()) {
-        if (error)
-            *error = model->lastError().text();
-        return false;
-    }
-    return true;
-}
 
 RoomRegister::RoomRegister(QSqlDatabase db) : m_db(std::move(db)) {}
 
@@ -50,13 +27,13 @@ Statement RoomRegister::search(const QString &text)
 std::optional<Refusal> RoomRegister::missingField(const RoomTexts &texts)
 {
     if (texts.fjbh.trimmed().isEmpty())
-        return Refusal{RoomField::Number, tr("房间编号不能为空！")};
+        return Refusal{QStringLiteral("fjbh"), tr("房间编号不能为空！")};
     if (texts.fjmc.trimmed().isEmpty())
-        return Refusal{RoomField::Name, tr("房间名称不能为空！")};
+        return Refusal{QStringLiteral("fjmc"), tr("房间名称不能为空！")};
     if (texts.fjlx.isEmpty())
-        return Refusal{RoomField::Type, tr("房间类型不能为空！")};
+        return Refusal{QStringLiteral("fjlx"), tr("房间类型不能为空！")};
     if (texts.czlx.isEmpty())
-        return Refusal{RoomField::ByMonth, tr("是否按月出租不能为空！")};
+        return Refusal{QStringLiteral("czlx"), tr("是否按月出租不能为空！")};
     return std::nullopt;
 }
 
@@ -75,9 +52,9 @@ std::optional<Refusal> RoomRegister::duplicateNumber(const QString &fjbh) const
     Query query(m_db, QStringLiteral("select count(*) as expr1001 from zf_fjb where fjbh= :fjbh "));
     query.bind(QStringLiteral("fjbh"), fjbh);
     if (!query.exec() || !query.next())
-        return Refusal{RoomField::Number, query.errorText()};
+        return Refusal{QStringLiteral("fjbh"), query.errorText()};
     if (query.number(QStringLiteral("expr1001")) != 0)
-        return Refusal{RoomField::Number, tr("系统已存在相同的房间编号，不能保存！")};
+        return Refusal{QStringLiteral("fjbh"), tr("系统已存在相同的房间编号，不能保存！")};
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/decimal.h"
+#include "data/query.h"
+#include "data/refusal.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -8,20 +10,7 @@
 #include <QVariantMap>
 #include <optional>
 
-class QSqlQueryModel;
-
 namespace rooms {
-
-// A statement with its parameters, kept by a list window so that it can run again ("a search in force stays
-// in force").
-struct Statement
-{
-    QString sql;
-    QVariantMap params;
-};
-
-// Runs the statement into a grid model and reads every row, so that the last row can be made current.
-bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error);
 
 // The fields of the add and modify windows, as typed.
 struct RoomTexts
@@ -40,32 +29,6 @@ struct Room
     int bjts = 0;
     Decimal rzjg, yzjg, dbds, sbds;
     QString czlx, bzsm;
-};
-
-// The controls of the add and modify windows, in the order Enter walks them (the two meter readings are
-// hidden and come last).
-enum class RoomField {
-    Number,
-    Name,
-    Type,
-    Area,
-    Decoration,
-    Facilities,
-    Use,
-    WarningDays,
-    DailyPrice,
-    MonthlyPrice,
-    ByMonth,
-    Remark,
-    ElectricityReading,
-    WaterReading,
-};
-
-// Why a save stops before anything is written, and where the focus goes.
-struct Refusal
-{
-    RoomField field;
-    QString message;
 };
 
 // The six option lists of zf_fjfzszb, in the order a save learns them.

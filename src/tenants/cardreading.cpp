@@ -1,6 +1,6 @@
 #include "tenants/cardreading.h"
 
-#include "app/prompt.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "tenants/idcard.h"
 
-#include "app/clock.h"
+#include "platform/clock.h"
 
 #include <QFile>
 

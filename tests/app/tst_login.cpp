@@ -2,6 +2,7 @@
 #include "app/login.h"
 #include "app/operatorcontext.h"
 #include "app/tglobal.h"
+#include "common/fixturesetup.h"
 #include "common/testdb.h"
 #include "common/testhome.h"
 #include "common/testregistry.h"
@@ -14,13 +15,13 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : FixtureSetup
     {
         explicit Fixture(Engine engine) : server(engine), settings(home.path() + "/lanting")
         {
             QString error;
-            QVERIFY2(data.openLocal(home.localDatabase(), &error), qPrintable(error));
-            QVERIFY2(data.openMainOnLocal(home.localDatabase(), &error), qPrintable(error));
+            require(data.openLocal(home.localDatabase(), &error), error) &&
+                require(data.openMainOnLocal(home.localDatabase(), &error), error);
             // The server database starts empty: the login creates its tables.
             serverField = server.serverField();
             resetOperator();
@@ -74,11 +75,15 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
-        QTest::newRow("server empty first") << "" << "" << "" << int(LoginOutcome::ServerEmpty)
-                                            << "服务器名称或IP不能为空！";
-        QTest::newRow("code empty") << "x" << "" << "1" << int(LoginOutcome::CredentialsEmpty) << "请输和用户名和密码";
-        QTest::newRow("password empty") << "x" << "admin" << "" << int(LoginOutcome::CredentialsEmpty)
-                                        << "请输和用户名和密码";
+        QTest::newRow("server empty first") << ""
+                                            << ""
+                                            << "" << int(LoginOutcome::ServerEmpty) << "服务器名称或IP不能为空！";
+        QTest::newRow("code empty") << "x"
+                                    << ""
+                                    << "1" << int(LoginOutcome::CredentialsEmpty) << "请输和用户名和密码";
+        QTest::newRow("password empty") << "x"
+                                        << "admin"
+                                        << "" << int(LoginOutcome::CredentialsEmpty) << "请输和用户名和密码";
     }
     void checksComeInOrder()
     {
@@ -112,6 +117,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         Fixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QCOMPARE(currentOperator().OperatorCode, QStringLiteral("admin")); // before login
         QCOMPARE(f.attempt(QStringLiteral("admin"), QStringLiteral("1")), LoginOutcome::Success);
         const OperatorContext &context = currentOperator();
@@ -132,6 +138,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         Fixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QCOMPARE(f.attempt(QStringLiteral("admin"), QStringLiteral("2")), LoginOutcome::WrongPassword);
         QCOMPARE(f.attempt(QStringLiteral("nobody"), QStringLiteral("1")), LoginOutcome::UnknownOperator);
         QCOMPARE(currentOperator().FailedLogins, 2);
@@ -150,6 +157,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         Fixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QCOMPARE(f.attempt(QStringLiteral(" admin "), QStringLiteral("1")), LoginOutcome::UnknownOperator);
         QCOMPARE(currentOperator().LoginCode, QStringLiteral("admin"));
     }
@@ -159,6 +167,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         Fixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QCOMPARE(f.attempt(QStringLiteral("admin"), QStringLiteral("1")), LoginOutcome::Success);
         QCOMPARE(f.attempt(QStringLiteral("admin"), QStringLiteral("1")), LoginOutcome::Success);
         QCOMPARE(f.count("select count(*) from zf_sfxmb"), 1);

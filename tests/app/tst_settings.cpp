@@ -15,11 +15,10 @@ private:
     QTemporaryDir m_dir;
     QString program() const { return m_dir.filePath(QStringLiteral("rent.exe")); }
     QString ini() const { return m_dir.filePath(QStringLiteral("rent.ini")); }
-    void writeIni(const QByteArray &bytes)
+    bool writeIni(const QByteArray &bytes)
     {
         QFile file(ini());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
     QStringList iniLines()
     {
@@ -36,9 +35,12 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("windows name") << "/opt/x/rent.exe" << "/opt/x/rent.ini";
-        QTest::newRow("linux name") << "/opt/x/lanting" << "/opt/x/lanting.ini";
-        QTest::newRow("dotted folder") << "/opt/v1.2/lanting" << "/opt/v1.2/lanting.ini";
+        QTest::newRow("windows name") << "/opt/x/rent.exe"
+                                      << "/opt/x/rent.ini";
+        QTest::newRow("linux name") << "/opt/x/lanting"
+                                    << "/opt/x/lanting.ini";
+        QTest::newRow("dotted folder") << "/opt/v1.2/lanting"
+                                       << "/opt/v1.2/lanting.ini";
     }
     void iniPathIsBesideTheProgram()
     {
@@ -64,15 +66,14 @@ private slots:
         for (const QString &line : lines.mid(1))
             keys << line.section(QLatin1Char('='), 0, 0);
         QCOMPARE(keys, QStringList({"server_name", "strfd", "strzdjf", "strlab1", "strlab2", "strlab3", "strlab4",
-                                    "strlab5", "strjfz", "stryjezjf", "str_pass", "str_server", "strmj",
-                                    "strdysd"}));
+                                    "strlab5", "strjfz", "stryjezjf", "str_pass", "str_server", "strmj", "strdysd"}));
         QVERIFY(lines.contains(QStringLiteral("strmj=是")));
         QVERIFY(lines.contains(QStringLiteral("server_name=")));
     }
 
     void sectionAndKeysMatchWithoutCase()
     {
-        writeIni("[JUDGE]\r\nSTR_SERVER = 10.0.0.5\r\nStrDysd=1\r\nstrmj=\"否\"\r\n");
+        QVERIFY(writeIni("[JUDGE]\r\nSTR_SERVER = 10.0.0.5\r\nStrDysd=1\r\nstrmj=\"否\"\r\n"));
         TGlobal settings(program());
         QCOMPARE(settings.str_server, QStringLiteral("10.0.0.5"));
         QCOMPARE(settings.strdysd, QStringLiteral("1"));
@@ -84,7 +85,7 @@ private slots:
     {
         QTextCodec *gbk = QTextCodec::codecForName("GBK");
         QVERIFY(gbk);
-        writeIni(gbk->fromUnicode(QStringLiteral("[judge]\nstrmj=否\nstr_server=办公室服务器\n")));
+        QVERIFY(writeIni(gbk->fromUnicode(QStringLiteral("[judge]\nstrmj=否\nstr_server=办公室服务器\n"))));
         TGlobal settings(program());
         QCOMPARE(settings.strmj, QStringLiteral("否"));
         QCOMPARE(settings.str_server, QStringLiteral("办公室服务器"));
@@ -92,7 +93,7 @@ private slots:
 
     void writingKeepsOtherSectionsAndUnknownKeys()
     {
-        writeIni("[other]\nkeep=yes\n[judge]\nmine=1\nstr_server=a\n");
+        QVERIFY(writeIni("[other]\nkeep=yes\n[judge]\nmine=1\nstr_server=a\n"));
         {
             TGlobal settings(program());
             settings.str_server = QStringLiteral("b");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/opener.h"
+#include "platform/opener.h"
 
 #include <QCursor>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clock.h"
+#include "platform/clock.h"
 
 // A clock that stands still, installed for its lifetime.
 class TestClock : public FixedClock

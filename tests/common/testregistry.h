@@ -4,7 +4,8 @@
 #include <functional>
 
 // Several Qt Test classes share one executable per subsystem. Each test file registers its class with
-// LANTING_TEST(Class); the executable's main() runs them in turn (testmain.cpp).
+// LANTING_TEST(Class) on a line of its own; CMake finds these lines and makes one CTest entry per class, which
+// runs the executable with the class name (testmain.cpp).
 namespace testing_support {
 using TestFactory = std::function<QObject *()>;
 int registerTest(const char *name, TestFactory factory);

@@ -1,26 +1,36 @@
 #pragma once
 
 #include "app/dbhouse.h"
+#include "common/fixturesetup.h"
 #include "common/scriptedprompt.h"
 #include "common/testdb.h"
 #include "data/query.h"
+#include "data/schema.h"
 
 #include <QtTest>
 
 // What a window test stands on: the data module with its main connection on a scratch database of either
 // engine, and a scripted prompt that records what the window says.
-struct WindowFixture
+struct WindowFixture : FixtureSetup
 {
     explicit WindowFixture(Engine engine = Engine::Sqlite) : scratch(engine)
     {
-        QVERIFY(scratch.isValid());
-        QVERIFY(scratch.open(Tdbhouse::MainConnection).isOpen());
+        require(scratch.isValid(), QStringLiteral("no scratch database")) &&
+            require(scratch.open(Tdbhouse::MainConnection).isOpen(),
+                    QStringLiteral("the main connection did not open on the scratch database")) &&
+            require(schema::isComplete(db()), QStringLiteral("the scratch database lacks tables"));
     }
     QSqlDatabase db() const { return data.adoacccon(); }
     int count(const QString &sql, const QVariantMap &params = {}) const { return scalar(db(), sql, params).toInt(); }
     QString text(const QString &sql, const QVariantMap &params = {}) const
     {
         return scalar(db(), sql, params).toString();
+    }
+    // Runs a statement of the set-up; false (with the reason in failure()) when it fails.
+    bool exec(const QString &sql, const QVariantMap &params = {})
+    {
+        QString error;
+        return execute(db(), sql, params, &error) || fail(sql + QStringLiteral(": ") + error);
     }
 
     testdb::ScratchDatabase scratch;

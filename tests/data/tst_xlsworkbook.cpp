@@ -151,12 +151,11 @@ sys.stdout.buffer.write(json.dumps(result, ensure_ascii=False).encode('utf-8'))
             {4, 0, QStringLiteral("房间编号"), 0},
         };
     }
-    static void writeCell(XlsWorkbook &workbook, const FixtureCell &cell)
+    static bool writeCell(XlsWorkbook &workbook, const FixtureCell &cell)
     {
         if (cell.text.isNull())
-            QVERIFY(workbook.setNumber(cell.row, cell.column, cell.number));
-        else
-            QVERIFY(workbook.setText(cell.row, cell.column, cell.text));
+            return workbook.setNumber(cell.row, cell.column, cell.number);
+        return workbook.setText(cell.row, cell.column, cell.text);
     }
 
 private slots:
@@ -196,17 +195,17 @@ private slots:
         QVERIFY(workbook.setSheetName(QStringLiteral("房间信息")));
         if (order == QLatin1String("rows")) {
             for (const FixtureCell &cell : sorted)
-                writeCell(workbook, cell);
+                QVERIFY(writeCell(workbook, cell));
         } else if (order == QLatin1String("backwards")) {
             for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
-                writeCell(workbook, *it);
+                QVERIFY(writeCell(workbook, *it));
         } else if (order == QLatin1String("columns")) {
             QList<FixtureCell> byColumn = cells;
             std::sort(byColumn.begin(), byColumn.end(), [](const FixtureCell &a, const FixtureCell &b) {
                 return std::pair(a.column, a.row) < std::pair(b.column, b.row);
             });
             for (const FixtureCell &cell : byColumn)
-                writeCell(workbook, cell);
+                QVERIFY(writeCell(workbook, cell));
         } else if (order == QLatin1String("overwritten at once")) {
             // In row order, each cell first gets a decoy of the other kind; the emptied ones are emptied again.
             QMap<std::pair<int, int>, const FixtureCell *> positions;
@@ -222,7 +221,7 @@ private slots:
                 else
                     QVERIFY(workbook.setNumber(row, column, 99));
                 if (cell)
-                    writeCell(workbook, *cell);
+                    QVERIFY(writeCell(workbook, *cell));
                 else
                     QVERIFY(workbook.setCell(row, column, u""));
             }
@@ -232,7 +231,7 @@ private slots:
             for (const auto &[row, column] : emptied)
                 QVERIFY(workbook.setNumber(row, column, 99));
             for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
-                writeCell(workbook, *it);
+                QVERIFY(writeCell(workbook, *it));
             for (const auto &[row, column] : emptied)
                 QVERIFY(workbook.setText(row, column, QString()));
         }

@@ -30,28 +30,36 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("price");
-        QTest::addColumn<int>("field"); // -1: nothing missing
+        QTest::addColumn<QString>("field"); // empty: nothing missing
         QTest::addColumn<QString>("message");
         QTest::newRow("both empty: the name first") << ""
-                                                    << "" << int(ChargeItems::Field::Name) << "收费项目名称不能为空！";
+                                                    << ""
+                                                    << "sfmc"
+                                                    << "收费项目名称不能为空！";
         QTest::newRow("name empty") << ""
-                                    << "5" << int(ChargeItems::Field::Name) << "收费项目名称不能为空！";
+                                    << "5"
+                                    << "sfmc"
+                                    << "收费项目名称不能为空！";
         QTest::newRow("price empty") << "卫生费"
-                                     << "" << int(ChargeItems::Field::Price) << "单价不能为空！";
+                                     << ""
+                                     << "dj"
+                                     << "单价不能为空！";
         QTest::newRow("complete") << "卫生费"
-                                  << "5" << -1 << "";
+                                  << "5"
+                                  << ""
+                                  << "";
     }
     void requiredEntriesAreCheckedInOrder()
     {
         QFETCH(QString, name);
         QFETCH(QString, price);
-        QFETCH(int, field);
+        QFETCH(QString, field);
         QFETCH(QString, message);
-        const std::optional<ChargeItems::Problem> problem = ChargeItems::checkRequired(name, price);
-        QCOMPARE(problem.has_value(), field >= 0);
-        if (problem) {
-            QCOMPARE(int(problem->field), field);
-            QCOMPARE(problem->message, message);
+        const std::optional<Refusal> refusal = ChargeItems::checkRequired(name, price);
+        QCOMPARE(refusal.has_value(), !field.isEmpty());
+        if (refusal) {
+            QCOMPARE(refusal->field, field);
+            QCOMPARE(refusal->message, message);
         }
     }
 

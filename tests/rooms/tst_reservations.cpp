@@ -8,8 +8,6 @@
 
 using namespace rooms;
 
-Q_DECLARE_METATYPE(rooms::ReservationField)
-
 // Reservations on both engines: the checks of a save in their order, the room mark, deleting.
 class TestReservations : public QObject
 {
@@ -18,15 +16,14 @@ class TestReservations : public QObject
     static QString connection() { return QStringLiteral("reservations_test"); }
 
     // Rooms A101 (holding a reservation) and A102.
-    static void seed(const QSqlDatabase &db)
+    static bool seed(const QSqlDatabase &db, QString *error)
     {
-        QString error;
         for (const char *number : {"A101", "A102"}) {
-            QVERIFY2(execute(db, "insert into zf_fjb(fjbh, fjmc, fjzt, fjydzt) values(:n, :m, '空闲', '空闲')",
-                             {{"n", QString::fromLatin1(number)}, {"m", QStringLiteral("房") + number}}, &error),
-                     qPrintable(error));
+            if (!execute(db, "insert into zf_fjb(fjbh, fjmc, fjzt, fjydzt) values(:n, :m, '空闲', '空闲')",
+                         {{"n", QString::fromLatin1(number)}, {"m", QStringLiteral("房") + number}}, error))
+                return false;
         }
-        QVERIFY2(execute(db, "insert into zf_ydb(fjbh, tell) values('A101', '555')", {}, &error), qPrintable(error));
+        return execute(db, "insert into zf_ydb(fjbh, tell) values('A101', '555')", {}, error);
     }
     static ReservationTexts valid()
     {
@@ -53,47 +50,64 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("phone");
-        QTest::addColumn<ReservationField>("field");
+        QTest::addColumn<QString>("field"); // the field that takes the focus
         QTest::addColumn<QString>("message");
-        using F = ReservationField;
         for (Engine engine : {Engine::Sqlite, Engine::Postgres}) {
             const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
             QTest::addRow("%s: number empty", e) << engine << ""
                                                  << ""
                                                  << ""
-                                                 << "" << F::Number << "房间编号不能为空！";
+                                                 << ""
+                                                 << "fjbh"
+                                                 << "房间编号不能为空！";
             QTest::addRow("%s: start empty", e) << engine << "A102"
                                                 << ""
                                                 << ""
-                                                << "" << F::Start << "租期开始日期不能为空！";
+                                                << ""
+                                                << "ksrq"
+                                                << "租期开始日期不能为空！";
             QTest::addRow("%s: end empty", e) << engine << "A102"
                                               << "2024-05-01"
                                               << ""
-                                              << "" << F::End << "租期结束日期不能为空！";
+                                              << ""
+                                              << "jsrq"
+                                              << "租期结束日期不能为空！";
             QTest::addRow("%s: start no date", e) << engine << "A102"
                                                   << "2024-13-01"
                                                   << "x"
-                                                  << "" << F::Start << "日期格式不对！";
+                                                  << ""
+                                                  << "ksrq"
+                                                  << "日期格式不对！";
             QTest::addRow("%s: end no date", e) << engine << "A102"
                                                 << "2024-05-01"
                                                 << "2024-02-30"
-                                                << "" << F::End << "日期格式不对！";
+                                                << ""
+                                                << "jsrq"
+                                                << "日期格式不对！";
             QTest::addRow("%s: end before start", e) << engine << "A102"
                                                      << "2024-05-01"
                                                      << "2024-04-30"
-                                                     << "1" << F::End << "租期结束日期不能早于租期开始日期！";
+                                                     << "1"
+                                                     << "jsrq"
+                                                     << "租期结束日期不能早于租期开始日期！";
             QTest::addRow("%s: phone empty", e) << engine << "A102"
                                                 << "2024-05-01"
                                                 << "2024-05-01"
-                                                << "" << F::Phone << "联系电话不能为空！";
+                                                << ""
+                                                << "tell"
+                                                << "联系电话不能为空！";
             QTest::addRow("%s: held", e) << engine << "A101"
                                          << "2030-01-01"
                                          << "2030-01-02"
-                                         << "1" << F::Number << "此房间存在预定记录,不能保存！";
+                                         << "1"
+                                         << "fjbh"
+                                         << "此房间存在预定记录,不能保存！";
             QTest::addRow("%s: no such room", e) << engine << "A103"
                                                  << "2024-05-01"
                                                  << "2024-05-02"
-                                                 << "1" << F::Number << "系统中没有房间编号为：A103 的房间，不能保存！";
+                                                 << "1"
+                                                 << "fjbh"
+                                                 << "系统中没有房间编号为：A103 的房间，不能保存！";
         }
     }
     void checksComeInOrder()
@@ -103,14 +117,15 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QString, phone);
-        QFETCH(ReservationField, field);
+        QFETCH(QString, field);
         QFETCH(QString, message);
         testdb::ScratchDatabase scratch(engine);
         const QSqlDatabase db = scratch.open(connection());
-        seed(db);
+        QString seedError;
+        QVERIFY2(seed(db, &seedError), qPrintable(seedError));
         Reservations reservations(db);
         ReservationTexts texts{number, QString(), start, end, QString(), phone, QString()};
-        const std::optional<ReservationRefusal> refusal = reservations.check(texts, nullptr);
+        const std::optional<Refusal> refusal = reservations.check(texts, nullptr);
         QVERIFY(refusal);
         QCOMPARE(refusal->field, field);
         QCOMPARE(refusal->message, message);
@@ -122,7 +137,8 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         testdb::ScratchDatabase scratch(engine);
         const QSqlDatabase db = scratch.open(connection());
-        seed(db);
+        QString seedError;
+        QVERIFY2(seed(db, &seedError), qPrintable(seedError));
         Reservations reservations(db);
         ReservationTexts texts = valid();
         Reservation reservation;
@@ -177,7 +193,8 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         testdb::ScratchDatabase scratch(engine);
         const QSqlDatabase first = scratch.open(connection());
-        seed(first);
+        QString seedError;
+        QVERIFY2(seed(first, &seedError), qPrintable(seedError));
         const QSqlDatabase second = scratch.open(QStringLiteral("reservations_other"), false);
         Reservation reservations[2];
         for (Reservation &reservation : reservations) {

@@ -12,8 +12,6 @@
 
 using namespace rooms;
 
-Q_DECLARE_METATYPE(rooms::RoomField)
-
 // The room register on both engines: what a save checks and writes, what it learns, search and delete.
 class TestRoomRegister : public QObject
 {
@@ -69,20 +67,25 @@ private slots:
     void requiredFieldsComeInOrder_data()
     {
         QTest::addColumn<QStringList>("fields"); // number, name, type, by-month choice
-        QTest::addColumn<RoomField>("field");
+        QTest::addColumn<QString>("field");      // the field that takes the focus
         QTest::addColumn<QString>("message");
-        QTest::newRow("all empty") << QStringList{"", "", "", ""} << RoomField::Number << "房间编号不能为空！";
-        QTest::newRow("number of blanks")
-            << QStringList{"  ", "n", "t", "是"} << RoomField::Number << "房间编号不能为空！";
-        QTest::newRow("name") << QStringList{"A1", "", "", ""} << RoomField::Name << "房间名称不能为空！";
-        QTest::newRow("name of blanks") << QStringList{"A1", " ", "t", "是"} << RoomField::Name << "房间名称不能为空！";
-        QTest::newRow("type") << QStringList{"A1", "n", "", ""} << RoomField::Type << "房间类型不能为空！";
-        QTest::newRow("by month") << QStringList{"A1", "n", "t", ""} << RoomField::ByMonth << "是否按月出租不能为空！";
+        QTest::newRow("all empty") << QStringList{"", "", "", ""} << "fjbh"
+                                   << "房间编号不能为空！";
+        QTest::newRow("number of blanks") << QStringList{"  ", "n", "t", "是"} << "fjbh"
+                                          << "房间编号不能为空！";
+        QTest::newRow("name") << QStringList{"A1", "", "", ""} << "fjmc"
+                              << "房间名称不能为空！";
+        QTest::newRow("name of blanks") << QStringList{"A1", " ", "t", "是"} << "fjmc"
+                                        << "房间名称不能为空！";
+        QTest::newRow("type") << QStringList{"A1", "n", "", ""} << "fjlx"
+                              << "房间类型不能为空！";
+        QTest::newRow("by month") << QStringList{"A1", "n", "t", ""} << "czlx"
+                                  << "是否按月出租不能为空！";
     }
     void requiredFieldsComeInOrder()
     {
         QFETCH(QStringList, fields);
-        QFETCH(RoomField, field);
+        QFETCH(QString, field);
         QFETCH(QString, message);
         RoomTexts t;
         t.fjbh = fields[0];
@@ -156,7 +159,7 @@ private slots:
 
         const std::optional<Refusal> refusal = reg.duplicateNumber(QStringLiteral("A101"));
         QVERIFY(refusal);
-        QCOMPARE(refusal->field, RoomField::Number);
+        QCOMPARE(refusal->field, QStringLiteral("fjbh"));
         QCOMPARE(refusal->message, QStringLiteral("系统已存在相同的房间编号，不能保存！"));
         QVERIFY(!reg.duplicateNumber(QStringLiteral("A1011")));
         QVERIFY(!reg.duplicateNumber(QStringLiteral("A10")));

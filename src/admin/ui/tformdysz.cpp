@@ -2,9 +2,9 @@
 
 #include "admin/receiptheader.h"
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "data/ui/fieldcheck.h"
 #include "data/ui/numericedit.h"
+#include "platform/prompt.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/ui/supportdialog.h"
 
-#include "app/prompt.h"
+#include "platform/prompt.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,17 +1,17 @@
 #include "app/ui/tformmain.h"
 
-#include "app/clock.h"
 #include "app/dbhouse.h"
 #include "app/login.h"
-#include "app/menucatalogue.h"
-#include "app/opener.h"
 #include "app/operatorcontext.h"
 #include "app/paths.h"
-#include "app/prompt.h"
 #include "app/ui/supportdialog.h"
 #include "app/ui/tloginfm.h"
 #include "app/ui/windowcatalogue.h"
+#include "data/menucatalogue.h"
 #include "data/textformat.h"
+#include "platform/clock.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QDir>
@@ -361,9 +361,15 @@ QMdiSubWindow *TFormmain::showChild(QWidget *window, bool closeOthers)
     QMdiSubWindow *sub = m_area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->move(0, 0);
+    const bool maximised = window->property("openMaximized").toBool();
+    if (maximised) {
+        // Restored from maximised it comes back at this size: its own, but at least most of the client area.
+        const QSize area = m_area->viewport()->size();
+        sub->resize(sub->sizeHint().expandedTo(area * 3 / 4).boundedTo(area));
+    }
     sub->show();
     // A sub-window maximises only once it is shown.
-    if (window->property("openMaximized").toBool())
+    if (maximised)
         sub->showMaximized();
     return sub;
 }

@@ -2,9 +2,9 @@
 
 #include "app/dbhouse.h"
 #include "app/operatorcontext.h"
-#include "app/prompt.h"
 #include "app/tglobal.h"
 #include "data/schema.h"
+#include "platform/prompt.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -58,8 +58,8 @@ void Tloginfm::buildLayout()
     form->addWidget(new QLabel(QStringLiteral("服务器名称或IP："), this), 2, 0, Qt::AlignRight);
     form->addWidget(m_server, 2, 1);
 
-    m_hint = new QLabel(QStringLiteral("初始用户代码：admin    初始口令：%1").arg(QLatin1String(schema::InitialAdminPassword)),
-                        this);
+    m_hint = new QLabel(
+        QStringLiteral("初始用户代码：admin    初始口令：%1").arg(QLatin1String(schema::InitialAdminPassword)), this);
     m_hint->setObjectName(QStringLiteral("hint"));
     m_secondHint = new QLabel(QStringLiteral("请及时更改密码"), this);
     m_secondHint->setObjectName(QStringLiteral("secondHint"));
@@ -143,8 +143,7 @@ void Tloginfm::quit()
 void Tloginfm::login()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const LoginOutcome outcome =
-        m_service.attempt({m_server->text(), m_code->text(), m_password->text()});
+    const LoginOutcome outcome = m_service.attempt({m_server->text(), m_code->text(), m_password->text()});
     QGuiApplication::restoreOverrideCursor();
 
     switch (outcome) {

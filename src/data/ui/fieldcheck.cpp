@@ -1,7 +1,7 @@
 #include "data/ui/fieldcheck.h"
 
-#include "app/prompt.h"
 #include "data/textformat.h"
+#include "platform/prompt.h"
 
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
 #include "data/ui/gridexport.h"
 
-#include "app/opener.h"
-#include "app/prompt.h"
-#include "app/ui/filechooser.h"
 #include "data/xlsworkbook.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
+#include "platform/ui/filechooser.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,16 +66,11 @@ private:
     bool m_updates;
 };
 
-bool spreadsheetProgramInstalled()
+// What takes the place of starting the spreadsheet application: a workbook can be written at all.
+bool workbooksCanBeWritten()
 {
     QTemporaryDir folder;
-    if (!folder.isValid())
-        return false;
-    const QString probe = folder.filePath(QStringLiteral("lanting.xls"));
-    XlsWorkbook empty;
-    if (!empty.save(probe))
-        return false;
-    return Opener::current().hasHandler(probe);
+    return folder.isValid() && XlsWorkbook().save(folder.filePath(QStringLiteral("lanting.xls")));
 }
 
 // The grid's columns as the operator sees them, left to right, without the first one ("序号").
@@ -96,6 +91,17 @@ QString cannotStartMessage()
     return QObject::tr("无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！");
 }
 
+QString savedWithoutProgramMessage(const QString &fileName)
+{
+    return QObject::tr("Excel文件已保存到：%1\n本机没有设置打开.xls文件的程序。")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+QString savedButNotOpenedMessage(const QString &fileName)
+{
+    return QObject::tr("Excel文件已保存到：%1\n打开.xls文件的程序无法启动。").arg(QDir::toNativeSeparators(fileName));
+}
+
 } // namespace
 
 bool ExportGridToExcel(QTableView *grid)
@@ -114,7 +120,7 @@ bool ExportGridToExcel(QTableView *grid)
     }
 
     WaitCursor wait;
-    if (!spreadsheetProgramInstalled()) {
+    if (!workbooksCanBeWritten()) {
         wait.lift();
         showMessage(cannotStartMessage());
         return false;
@@ -156,9 +162,12 @@ bool ExportGridToExcel(QTableView *grid)
         showMessage(QObject::tr("无法保存文件%1：%2").arg(QDir::toNativeSeparators(fileName), error));
         return false;
     }
-    if (!Opener::current().open(fileName)) {
+    if (!Opener::current().hasHandler(fileName)) {
         wait.lift();
-        showMessage(cannotStartMessage());
+        showMessage(savedWithoutProgramMessage(fileName));
+    } else if (!Opener::current().open(fileName)) {
+        wait.lift();
+        showMessage(savedButNotOpenedMessage(fileName));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "data/ui/tbrdateform.h"
 
-#include "app/clock.h"
+#include "platform/clock.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

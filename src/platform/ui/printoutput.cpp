@@ -1,7 +1,7 @@
 #include "platform/ui/printoutput.h"
 
-#include "app/prompt.h"
-#include "app/ui/filechooser.h"
+#include "platform/prompt.h"
+#include "platform/ui/filechooser.h"
 
 #include <QDir>
 #include <QFileInfo>

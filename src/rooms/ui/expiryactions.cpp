@@ -1,9 +1,9 @@
 #include "rooms/ui/expiryactions.h"
 
-#include "app/clock.h"
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "app/ui/tformmain.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
 #include "rooms/ui/tformfjbjxx.h"
 
 namespace expiryactions {
@@ -11,7 +11,7 @@ void run(TFormmain &frame, ExpiryCheck::Trigger trigger)
 {
     frame.expiryTimer().stop();
     Tdbhouse *data = dbhouse();
-    const ExpiryCheck check(data->adoacccon(), data->model(QStringLiteral("qyj")), data->model(QStringLiteral("qydq")));
+    const ExpiryCheck check(data->adoacccon(), data->model(sharedquery::Warnings), data->model(sharedquery::Alarms));
     const ExpiryCheck::Result result = check.run(trigger, today());
     if (!result.ok) {
         showMessage(result.error);
@@ -23,7 +23,7 @@ void run(TFormmain &frame, ExpiryCheck::Trigger trigger)
         return;
     }
     if (TFormfjbjxx *open = TFormfjbjxx::openIn(frame))
-        open->refresh();
+        open->reopen();
     else
         frame.showChild(new TFormfjbjxx, false);
 }

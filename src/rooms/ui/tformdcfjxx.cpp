@@ -1,8 +1,10 @@
 #include "rooms/ui/tformdcfjxx.h"
 
 #include "app/dbhouse.h"
+#include "data/ui/buttonrow.h"
 #include "data/ui/datagrid.h"
 #include "rooms/roompicker.h"
+#include "rooms/ui/roomcolumns.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -16,34 +18,28 @@ TFormdcfjxx::TFormdcfjxx(QWidget *parent) : QDialog(parent)
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->bind(dbhouse()->model(QStringLiteral("qfjcx")), {{QStringLiteral("fjbh"), tr("房间编号")},
+    m_grid->bind(dbhouse()->model(sharedquery::RoomChoice), {roomcolumns::column("fjbh"),
                                                              {QStringLiteral("fjmc"), tr("名称")},
-                                                             {QStringLiteral("fjlx"), tr("房间类型")},
+                                                             roomcolumns::column("fjlx"),
                                                              {QStringLiteral("fjmj"), tr("面积")},
-                                                             {QStringLiteral("fjzxqk"), tr("装修情况")},
+                                                             roomcolumns::column("fjzxqk"),
                                                              {QStringLiteral("fjsb"), tr("房间设备")},
-                                                             {QStringLiteral("fjyt"), tr("房间用途")}});
+                                                             roomcolumns::column("fjyt")});
     if (m_grid->rowCount() > 0 && m_grid->currentRow() < 0)
         m_grid->setCurrentRow(0);
 
-    m_confirm = new QPushButton(tr("确定"), this);
-    m_confirm->setObjectName(QStringLiteral("confirm"));
-    m_confirm->setAutoDefault(false);
-    m_cancel = new QPushButton(tr("返回"), this);
-    m_cancel->setObjectName(QStringLiteral("back"));
-    m_cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_confirm);
-    buttons->addWidget(m_cancel);
+    for (QPushButton *button : addButtons(this, buttons,
+                                          {{tr("确定"), QStringLiteral("confirm"), [this] { confirm(); }},
+                                           {tr("返回"), QStringLiteral("back"), [this] { cancel(); }}}))
+        button->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
     resize(720, 420);
 
-    connect(m_confirm, &QPushButton::clicked, this, &TFormdcfjxx::confirm);
-    connect(m_cancel, &QPushButton::clicked, this, &TFormdcfjxx::cancel);
     connect(m_grid, &DataGrid::rowActivated, this, &TFormdcfjxx::confirm);
 }
 

@@ -1,34 +1,18 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ui/listwindow.h"
 
-class DataGrid;
-class QPushButton;
 class TFormmain;
 
 // "房间到期预警/报警信息": the rooms whose warning date has come, a maximised child window of the frame that
-// the expiry checks open (expiryactions.h); it leaves the other windows open.
-class TFormfjbjxx : public QWidget
+// the expiry checks open (expiryactions.h) over the warning result they ran; it leaves the other windows
+// open. Closed, it releases the warning and the alarm result.
+class TFormfjbjxx : public ListWindow
 {
     Q_OBJECT
 public:
     explicit TFormfjbjxx(QWidget *parent = nullptr);
 
-    // Lays the grid out again after a check re-opened the warning result.
-    void refresh();
-    // "导出Excel": only when the result holds rooms.
-    void exportGrid();
-
-    DataGrid *grid() const { return m_grid; }
-    QPushButton *exportButton() const { return m_export; }
-
     // The open warning window of the frame, or nullptr.
     static TFormfjbjxx *openIn(const TFormmain &frame);
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    DataGrid *m_grid = nullptr;
-    QPushButton *m_export = nullptr;
 };

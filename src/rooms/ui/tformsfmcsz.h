@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "app/ui/listwindow.h"
+#include "data/ui/entryfields.h"
 
-class DataGrid;
-class QLineEdit;
 class QModelIndex;
-class QPushButton;
-class QSqlQueryModel;
 
 // "收费项目名称设置": the charge items with their unit prices, a child window of the frame. A click on a row
 // takes the item into the boxes; saving a known name changes its price, a new name adds an item.
-class TFormsfmcsz : public QWidget
+class TFormsfmcsz : public ListWindow
 {
     Q_OBJECT
 public:
@@ -23,25 +20,15 @@ public:
     // A click on a cell of the grid.
     void pickItem(const QModelIndex &index);
 
-    QLineEdit *nameBox() const { return m_name; }
-    QLineEdit *priceBox() const { return m_price; }
-    DataGrid *grid() const { return m_grid; }
-    QPushButton *button(const QString &caption) const;
     // Room for the notes and a few items; the frame sizes its windows by this.
     QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildLayout();
-    void reopen();
     void clearEntry();
-    QSqlQueryModel *model() const;
 
-    QLineEdit *m_name = nullptr;
-    QLineEdit *m_price = nullptr;
-    DataGrid *m_grid = nullptr;
-    QList<QPushButton *> m_buttons;
+    EntryFields m_fields{this};
 };

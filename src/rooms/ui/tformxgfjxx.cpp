@@ -1,20 +1,19 @@
 #include "rooms/ui/tformxgfjxx.h"
 
 #include "app/dbhouse.h"
-#include "app/prompt.h"
 #include "data/ui/numericedit.h"
+#include "platform/prompt.h"
 
-#include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 
 TFormxgfjxx::TFormxgfjxx(QWidget *parent) : RoomEntryForm(Kind::Modify, parent)
 {
     setObjectName(QStringLiteral("Formxgfjxx"));
     setWindowTitle(tr("修改房间信息"));
-    attachNumericKeys(areaBox(), NumericKeys::Number);
-    connect(saveButton(), &QPushButton::clicked, this, &TFormxgfjxx::saveRoom);
-    nameBox()->setFocus(); // the number cannot be changed
+    setButtons({{tr("保存"), QStringLiteral("save"), [this] { saveRoom(); }},
+                {tr("返回"), QStringLiteral("back"), [this] { reject(); }}});
+    attachNumericKeys(m_fields.field<QLineEdit>(QStringLiteral("fjmj")), NumericKeys::Number);
+    m_fields.focus(QStringLiteral("fjmc")); // the number cannot be changed
 }
 
 bool TFormxgfjxx::saveRoom()
@@ -22,8 +21,7 @@ bool TFormxgfjxx::saveRoom()
     const std::optional<rooms::RoomTexts> required = requiredTexts();
     if (!required)
         return false;
-    const rooms::RoomTexts &t = *required;
-    const std::optional<rooms::Room> room = readRoom(t);
+    const std::optional<rooms::Room> room = readRoom(*required);
     if (!room)
         return false;
     rooms::RoomRegister reg(dbhouse()->adoacccon());

@@ -19,11 +19,4 @@ public:
 signals:
     // A room was written; the room list re-opens its query and moves to the last row.
     void roomSaved();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // Enter moves the focus along these, number to remark.
-    QList<QWidget *> m_enterOrder;
 };

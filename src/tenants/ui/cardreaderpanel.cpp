@@ -1,8 +1,8 @@
 #include "tenants/ui/cardreaderpanel.h"
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "app/paths.h"
-#include "app/prompt.h"
+#include "platform/prompt.h"
 #include "tenants/cardreading.h"
 
 #include <QCloseEvent>

@@ -4,6 +4,7 @@
 #include "app/ui/tformmain.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/testregistry.h"
+#include "common/widgets.h"
 #include "common/windowfixture.h"
 #include "data/query.h"
 #include "data/textformat.h"
@@ -24,6 +25,15 @@
 #include <QtTest>
 
 namespace {
+QComboBox *titleBox(const QWidget &window)
+{
+    return child<QComboBox>(window, "fzbz");
+}
+QCheckBox *option(const QWidget &window, const QString &name)
+{
+    return child<QCheckBox>(window, name);
+}
+
 // The window fixture and the settings object of a program folder of its own.
 struct SettingsFixture : WindowFixture
 {
@@ -31,9 +41,9 @@ struct SettingsFixture : WindowFixture
         : WindowFixture(engine), settings(dir.filePath(QStringLiteral("lanting")))
     {
     }
-    void addEntry(const QString &title, const QString &content)
+    bool addEntry(const QString &title, const QString &content)
     {
-        QVERIFY(execute(db(), "insert into zf_fjfzszb(fzbz,fznr) values(:t,:c)", {{"t", title}, {"c", content}}));
+        return exec("insert into zf_fjfzszb(fzbz,fznr) values(:t,:c)", {{"t", title}, {"c", content}});
     }
     QStringList entries() const
     {
@@ -72,9 +82,10 @@ private slots:
     void parametersOpenWithListsAndOptions()
     {
         SettingsFixture f;
-        f.addEntry("房间类型", "单间");
-        f.addEntry("房间用途", "住宅");
-        f.addEntry("房间类型", "套间");
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addEntry("房间类型", "单间"));
+        QVERIFY(f.addEntry("房间用途", "住宅"));
+        QVERIFY(f.addEntry("房间类型", "套间"));
         QVERIFY(execute(f.db(), "update zf_sdfdjb set dfdj=0.85, sfdj=3.2"));
         f.settings.strmj = QStringLiteral("否");
         f.settings.strdysd = QStringLiteral("1");
@@ -82,23 +93,23 @@ private slots:
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("其它参数设置"));
         QStringList titles;
-        for (int i = 0; i < window.titleBox()->count(); ++i)
-            titles << window.titleBox()->itemText(i);
+        for (int i = 0; i < titleBox(window)->count(); ++i)
+            titles << titleBox(window)->itemText(i);
         titles.sort();
         QCOMPARE(titles, QStringList({"房间用途", "房间类型"}));
-        QVERIFY(window.titleBox()->isEditable());
-        QCOMPARE(f.column(window.grid(), 1), QStringList({"房间用途", "房间类型", "房间类型"}));
-        QCOMPARE(f.column(window.grid(), 2), QStringList({"住宅", "单间", "套间"}));
-        QCOMPARE(window.grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("参数内容"));
-        QVERIFY(!window.perAreaBox()->isChecked());
-        QVERIFY(window.readingsBox()->isChecked());
-        QCOMPARE(window.perAreaBox()->text(), QStringLiteral("物业管理费按每平方面积收费"));
-        QCOMPARE(window.readingsBox()->text(), QStringLiteral("账单打印时启用打印水电抄表数"));
+        QVERIFY(titleBox(window)->isEditable());
+        QCOMPARE(f.column(grid(window), 1), QStringList({"房间用途", "房间类型", "房间类型"}));
+        QCOMPARE(f.column(grid(window), 2), QStringList({"住宅", "单间", "套间"}));
+        QCOMPARE(grid(window)->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("参数内容"));
+        QVERIFY(!option(window, "strmj")->isChecked());
+        QVERIFY(option(window, "strdysd")->isChecked());
+        QCOMPARE(option(window, "strmj")->text(), QStringLiteral("物业管理费按每平方面积收费"));
+        QCOMPARE(option(window, "strdysd")->text(), QStringLiteral("账单打印时启用打印水电抄表数"));
         // The unit prices are held but never shown.
-        QCOMPARE(window.electricityPriceBox()->text(), QStringLiteral("0.85"));
-        QCOMPARE(window.waterPriceBox()->text(), QStringLiteral("3.2"));
-        QVERIFY(!window.electricityPriceBox()->isVisible());
-        QVERIFY(!window.waterPriceBox()->isVisible());
+        QCOMPARE(box(window, "dfdj")->text(), QStringLiteral("0.85"));
+        QCOMPARE(box(window, "sfdj")->text(), QStringLiteral("3.2"));
+        QVERIFY(!box(window, "dfdj")->isVisible());
+        QVERIFY(!box(window, "sfdj")->isVisible());
     }
 
     void entriesAreAddedOnceAndTheLastRowIsCurrent_data() { testdb::addEngineRows(); }
@@ -106,38 +117,40 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         SettingsFixture f(engine);
-        f.addEntry("房间用途", "住宅");
-        f.addEntry("房间用途", "商铺");
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addEntry("房间用途", "住宅"));
+        QVERIFY(f.addEntry("房间用途", "商铺"));
         TFormqtcs window;
         window.show();
-        window.titleBox()->setEditText(QStringLiteral("房间类型"));
-        window.contentBox()->setText(QStringLiteral("复式"));
-        QTest::mouseClick(window.entrySaveButton(), Qt::LeftButton);
+        titleBox(window)->setEditText(QStringLiteral("房间类型"));
+        box(window, "fznr")->setText(QStringLiteral("复式"));
+        QTest::mouseClick(button(window, "saveEntry"), Qt::LeftButton);
         QCOMPARE(f.entries(), QStringList({"房间用途|住宅", "房间用途|商铺", "房间类型|复式"}));
-        QVERIFY(window.contentBox()->text().isEmpty());
-        QCOMPARE(window.grid()->currentRow(), window.grid()->rowCount() - 1);
-        QCOMPARE(window.titleBox()->currentText(), QStringLiteral("房间类型"));
+        QVERIFY(box(window, "fznr")->text().isEmpty());
+        QCOMPARE(grid(window)->currentRow(), grid(window)->rowCount() - 1);
+        QCOMPARE(titleBox(window)->currentText(), QStringLiteral("房间类型"));
 
         // A text listed already, under whatever title, is not added again and keeps its title.
-        window.titleBox()->setEditText(QStringLiteral("房间名称"));
-        window.contentBox()->setText(QStringLiteral("住宅"));
+        titleBox(window)->setEditText(QStringLiteral("房间名称"));
+        box(window, "fznr")->setText(QStringLiteral("住宅"));
         window.saveEntry();
         QCOMPARE(f.entries(), QStringList({"房间用途|住宅", "房间用途|商铺", "房间类型|复式"}));
-        QVERIFY(window.contentBox()->text().isEmpty());
+        QVERIFY(box(window, "fznr")->text().isEmpty());
         QVERIFY(f.prompt.shown().isEmpty());
     }
 
     void deleteAsksThenRemovesTheSelectedEntry()
     {
         SettingsFixture f;
-        f.addEntry("房间用途", "住宅");
-        f.addEntry("房间用途", "商铺");
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addEntry("房间用途", "住宅"));
+        QVERIFY(f.addEntry("房间用途", "商铺"));
         TFormqtcs window;
         window.show();
-        window.grid()->setCurrentRow(1);
-        window.contentBox()->setText(QStringLiteral("x"));
+        grid(window)->setCurrentRow(1);
+        box(window, "fznr")->setText(QStringLiteral("x"));
         f.prompt.answer({false});
-        QTest::mouseClick(window.deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(button(window, "remove"), Qt::LeftButton);
         QCOMPARE(f.prompt.shown().value(0).kind, Prompt::Kind::Question);
         QCOMPARE(f.prompt.shown().value(0).title, QStringLiteral("询问"));
         QCOMPARE(f.prompt.lastText(), QStringLiteral("您确定要删除此条记录吗？"));
@@ -146,13 +159,14 @@ private slots:
         f.prompt.answer({true});
         window.deleteEntry();
         QCOMPARE(f.entries(), QStringList{"房间用途|住宅"});
-        QVERIFY(window.contentBox()->text().isEmpty());
-        QCOMPARE(window.grid()->rowCount(), 1);
+        QVERIFY(box(window, "fznr")->text().isEmpty());
+        QCOMPARE(grid(window)->rowCount(), 1);
     }
 
     void deleteWithAnEmptyListDoesNothing()
     {
         SettingsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormqtcs window;
         f.prompt.answer({true});
         window.deleteEntry();
@@ -165,15 +179,16 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         SettingsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "update zf_sdfdjb set dfdj=0.85, sfdj=3.2"));
         f.settings.strmj = QStringLiteral("是");
         f.settings.strdysd = QStringLiteral("1");
         TFormqtcs window;
         window.show();
-        QVERIFY(window.perAreaBox()->isChecked());
-        window.perAreaBox()->setChecked(false);
-        window.readingsBox()->setChecked(false);
-        QTest::mouseClick(window.optionsSaveButton(), Qt::LeftButton);
+        QVERIFY(option(window, "strmj")->isChecked());
+        option(window, "strmj")->setChecked(false);
+        option(window, "strdysd")->setChecked(false);
+        QTest::mouseClick(button(window, "saveOptions"), Qt::LeftButton);
         QCOMPARE(f.prompt.texts(), QStringList{QStringLiteral("数据保存成功！")});
         QCOMPARE(f.settings.strmj, QStringLiteral("否"));
         QCOMPARE(f.settings.strdysd, QStringLiteral("0"));
@@ -182,7 +197,7 @@ private slots:
         QCOMPARE(textformat::amount(scalar(f.db(), "select dfdj from zf_sdfdjb")), QStringLiteral("0"));
         QCOMPARE(textformat::amount(scalar(f.db(), "select sfdj from zf_sdfdjb")), QStringLiteral("0"));
 
-        window.perAreaBox()->setChecked(true);
+        option(window, "strmj")->setChecked(true);
         QVERIFY(window.saveOptions());
         QVERIFY(f.iniText().contains("strmj=是"));
     }
@@ -192,6 +207,7 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         SettingsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(),
                         "update zf_dyszb set gsmc='澜庭物业', gsdh='0571-88', gsdz='文一路', gsqt='谢谢', zleft=4"));
         TFormdysz window;
@@ -225,6 +241,7 @@ private slots:
     {
         const QString margin = QStringLiteral("99999999999");
         SettingsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormdysz window;
         window.show();
         window.companyBox()->setText(QStringLiteral("澜庭公寓"));
@@ -238,6 +255,7 @@ private slots:
     void menuEntriesOpenTheWindows()
     {
         SettingsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         windowcatalogue::clear();
         windowcatalogue::registerAllWindows();
         TFormmain frame(f.data, &f.settings);

@@ -89,9 +89,9 @@ private slots:
         const QStringList menus = {"m_jcsjgl", "m_fjydgl", "m_fjsfgl", "m_cxgl", "m_xtcshgl", "m_xtwh"};
         for (const QString &name : menus)
             QVERIFY2(f.frame.menuBar()->findChild<QMenu *>(name), qPrintable(name));
-        for (const char *name : {"s_fjxxgl", "s_sfmcsz", "s_fkxxdj", "s_qtcssz", "s_dyxxsz", "s_fjyd", "s_czxzgl",
-                                 "s_sfhzcx", "s_sfmxcx", "s_bjxx", "s_fjczqkcx", "s_fjczlscx", "s_sdcx", "s_xtcsh",
-                                 "s_czygl", "s_sqgl"}) {
+        for (const char *name :
+             {"s_fjxxgl", "s_sfmcsz", "s_fkxxdj", "s_qtcssz", "s_dyxxsz", "s_fjyd", "s_czxzgl", "s_sfhzcx", "s_sfmxcx",
+              "s_bjxx", "s_fjczqkcx", "s_fjczlscx", "s_sdcx", "s_xtcsh", "s_czygl", "s_sqgl"}) {
             QAction *action = f.entry(QString::fromLatin1(name));
             QVERIFY2(action && action->isVisible() && !action->isEnabled(), name);
         }
@@ -189,6 +189,7 @@ private slots:
         QCOMPARE(ProbeWindow::created, 3);
     }
 
+    // A list window opens maximised; restored, it comes back at a size to work with, most of the client area.
     void listWindowsOpenMaximised()
     {
         Frame f;
@@ -199,10 +200,18 @@ private slots:
         });
         f.frame.resize(1000, 700);
         f.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
         f.frame.openWindow("s_fjxxgl");
         QMdiSubWindow *sub = f.frame.clientArea()->subWindowList().value(0);
         QVERIFY(sub->isMaximized());
-        QTRY_COMPARE(sub->size(), f.frame.clientArea()->viewport()->size());
+        const QSize area = f.frame.clientArea()->viewport()->size();
+        QTRY_COMPARE(sub->size(), area);
+
+        sub->showNormal();
+        QVERIFY2(sub->width() >= area.width() / 2 && sub->height() >= area.height() / 2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sub->width()).arg(sub->height())));
+        QVERIFY(sub->width() <= area.width() && sub->height() <= area.height());
+        QCOMPARE(sub->pos(), QPoint(0, 0));
         f.frame.loginTimer().stop();
     }
 

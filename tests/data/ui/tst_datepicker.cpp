@@ -1,7 +1,7 @@
-#include "app/clock.h"
 #include "common/testregistry.h"
 #include "data/ui/datefield.h"
 #include "data/ui/tbrdateform.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,4 +1,3 @@
-#include "app/ui/filechooser.h"
 #include "common/recordingopener.h"
 #include "common/scriptedprompt.h"
 #include "common/sheetreader.h"
@@ -7,6 +6,7 @@
 #include "data/query.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/gridexport.h"
+#include "platform/ui/filechooser.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -22,6 +22,8 @@ namespace {
 const QString TooLarge = QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？");
 const QString CannotStart = QStringLiteral("无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！");
 const QString Overwrite = QStringLiteral("该文件已经存在，要覆盖吗？");
+const QString SavedWithoutProgram = QStringLiteral("Excel文件已保存到：%1\n本机没有设置打开.xls文件的程序。");
+const QString SavedButNotOpened = QStringLiteral("Excel文件已保存到：%1\n打开.xls文件的程序无法启动。");
 
 // A cheap result of many rows: column 0 plays "序号", column 1 holds "r<row>", column 2 the row as a number.
 class CountingModel : public QAbstractTableModel
@@ -286,7 +288,7 @@ private slots:
         QVERIFY(QDir(folder.path()).isEmpty());
     }
 
-    // Without a program for .xls files the operator is told before choosing a name.
+    // A desk without a program for .xls files gets the workbook all the same, and is told where it is.
     void noSpreadsheetProgram()
     {
         CountingModel model(2);
@@ -295,14 +297,42 @@ private slots:
         ScriptedPrompt prompt;
         RecordingOpener opener;
         opener.hasProgram = false;
-        QVERIFY(fileDialogSkipped(&grid, path("never.xls")));
-        QCOMPARE(opener.probes.size(), 1);
+        const QString file = path("kept.xls");
+        QVERIFY(run(&grid, file));
+        QCOMPARE(opener.probes, QStringList{file}); // asked about the saved workbook itself
         QVERIFY(opener.probeWasWorkbook);
-        QVERIFY(!QFileInfo::exists(opener.probes.at(0))); // the probe is cleaned up
+        QVERIFY(opener.opened.isEmpty());
+        QCOMPARE(prompt.texts(), QStringList{SavedWithoutProgram.arg(QDir::toNativeSeparators(file))});
+        const std::optional<Sheet> sheet = readBack(file);
+        QVERIFY2(sheet, qPrintable(m_readError));
+        QCOMPARE(cellTexts(sheet->cells.at(2)), (QStringList{"r1", "1"}));
+    }
+
+    // When not even a scratch workbook can be written, the operator is told before choosing a name.
+    void nothingCanBeWritten()
+    {
+        CountingModel model(2);
+        QTableView grid;
+        grid.setModel(&model);
+        ScriptedPrompt prompt;
+        RecordingOpener opener;
+        // A temporary folder that is a file: nothing can be made in it, not even as root.
+        QFile notAFolder(path("not a folder"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray temp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        const bool skipped = fileDialogSkipped(&grid, path("never.xls"));
+        if (hadTemp)
+            qputenv("TMPDIR", temp);
+        else
+            qunsetenv("TMPDIR");
+        QVERIFY(skipped);
         QCOMPARE(prompt.texts(), QStringList{CannotStart});
         QVERIFY(!QFileInfo::exists(path("never.xls")));
+        QVERIFY(opener.probes.isEmpty());
         QVERIFY(opener.opened.isEmpty());
-        QVERIFY(!run(&grid, path("never.xls")));
     }
 
     void savingFails()
@@ -329,7 +359,7 @@ private slots:
         opener.startsProgram = false;
         QVERIFY(run(&grid, path("unopened.xls")));
         QVERIFY(QFileInfo::exists(path("unopened.xls")));
-        QCOMPARE(prompt.texts(), QStringList{CannotStart});
+        QCOMPARE(prompt.texts(), QStringList{SavedButNotOpened.arg(QDir::toNativeSeparators(path("unopened.xls")))});
     }
 
     // A grid over a result larger than the model's first batch: every row is written, the grid stays put.

@@ -1,4 +1,4 @@
-#include "app/ui/filechooser.h"
+#include "platform/ui/filechooser.h"
 #include "common/scriptedprompt.h"
 #include "common/testregistry.h"
 #include "common/ui/pdfreader.h"

@@ -14,16 +14,13 @@ struct RoomFixture : WindowFixture
     using WindowFixture::WindowFixture;
 
     // A room as the register would create it.
-    void addRoom(const QString &number, const QString &name, const QString &fjzt = QStringLiteral("空闲"),
+    bool addRoom(const QString &number, const QString &name, const QString &fjzt = QStringLiteral("空闲"),
                  const QString &fjydzt = QStringLiteral("空闲"))
     {
-        QString error;
-        QVERIFY2(execute(db(),
-                         "insert into zf_fjb(fjbh,fjmc,fjlx,fjmj,fjzxqk,fjsb,fjyt,bjts,rzjg,yzjg,dbds,sbds,czlx,fjzt,"
-                         "bzsm,yfsl,sffj,zqts,fjydzt) values(:n,:m,'单间',20,'简装','空调','住宅',5,60,1200,0,0,'是',"
-                         ":z,'',0,'是',0,:y)",
-                         {{"n", number}, {"m", name}, {"z", fjzt}, {"y", fjydzt}}, &error),
-                 qPrintable(error));
+        return exec("insert into zf_fjb(fjbh,fjmc,fjlx,fjmj,fjzxqk,fjsb,fjyt,bjts,rzjg,yzjg,dbds,sbds,czlx,fjzt,"
+                    "bzsm,yfsl,sffj,zqts,fjydzt) values(:n,:m,'单间',20,'简装','空调','住宅',5,60,1200,0,0,'是',"
+                    ":z,'',0,'是',0,:y)",
+                    {{"n", number}, {"m", name}, {"z", fjzt}, {"y", fjydzt}});
     }
 };
 

@@ -1,4 +1,5 @@
 #include "common/testregistry.h"
+#include "common/widgets.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "roomfixture.h"
@@ -8,12 +9,21 @@
 #include <QPushButton>
 
 namespace {
+QLineEdit *nameBox(const QWidget &window)
+{
+    return child<QLineEdit>(window, "sfmc");
+}
+QLineEdit *priceBox(const QWidget &window)
+{
+    return child<QLineEdit>(window, "dj");
+}
+
 struct ItemsFixture : RoomFixture
 {
     explicit ItemsFixture(Engine engine = Engine::Sqlite) : RoomFixture(engine)
     {
-        QVERIFY(execute(db(), "insert into zf_sfxmb(sfmc,sflx,dj) values('物业管理费','物业管理费',8)"));
-        QVERIFY(execute(db(), "insert into zf_sfxmb(sfmc,sflx,dj) values('卫生费','卫生费',5)"));
+        exec("insert into zf_sfxmb(sfmc,sflx,dj) values('物业管理费','物业管理费',8)");
+        exec("insert into zf_sfxmb(sfmc,sflx,dj) values('卫生费','卫生费',5)");
     }
     QStringList rows() const
     {
@@ -42,36 +52,39 @@ private slots:
     void opensWithTheListAndTheNameBoxFocused()
     {
         ItemsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("收费项目名称设置"));
-        QVERIFY(window.nameBox()->text().isEmpty());
-        QVERIFY(window.priceBox()->text().isEmpty());
-        QCOMPARE(window.focusWidget(), window.nameBox());
-        const QAbstractItemModel *model = window.grid()->model();
+        QVERIFY(nameBox(window)->text().isEmpty());
+        QVERIFY(priceBox(window)->text().isEmpty());
+        QCOMPARE(window.focusWidget(), nameBox(window));
+        const QAbstractItemModel *model = grid(window)->model();
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("项目名称"));
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("单价"));
-        QCOMPARE(window.grid()->rowCount(), 2);
-        QCOMPARE(f.cell(window.grid(), 0, 0), QStringLiteral("1"));
-        QCOMPARE(f.cell(window.grid(), 1, 1), QStringLiteral("卫生费"));
-        QCOMPARE(f.cell(window.grid(), 1, 2), QStringLiteral("5"));
-        for (const char *caption : {"保存", "删除", "返回"})
-            QVERIFY2(window.button(QString::fromUtf8(caption)), caption);
+        QCOMPARE(grid(window)->rowCount(), 2);
+        QCOMPARE(f.cell(grid(window), 0, 0), QStringLiteral("1"));
+        QCOMPARE(f.cell(grid(window), 1, 1), QStringLiteral("卫生费"));
+        QCOMPARE(f.cell(grid(window), 1, 2), QStringLiteral("5"));
+        QCOMPARE(button(window, "save")->text(), QStringLiteral("保存"));
+        QCOMPARE(button(window, "remove")->text(), QStringLiteral("删除"));
+        QCOMPARE(button(window, "back")->text(), QStringLiteral("返回"));
     }
 
     void enterMovesOnAndThePriceTakesDecimalKeysOnly()
     {
         ItemsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
-        window.nameBox()->setText(QStringLiteral("卫生费"));
-        QTest::keyClick(window.nameBox(), Qt::Key_Return);
-        QCOMPARE(window.focusWidget(), window.priceBox());
-        QTest::keyClicks(window.priceBox(), QStringLiteral("a-1 2.5x"));
-        QCOMPARE(window.priceBox()->text(), QStringLiteral("12.5"));
-        QTest::keyClick(window.priceBox(), Qt::Key_Backspace);
-        QCOMPARE(window.priceBox()->text(), QStringLiteral("12."));
+        nameBox(window)->setText(QStringLiteral("卫生费"));
+        QTest::keyClick(nameBox(window), Qt::Key_Return);
+        QCOMPARE(window.focusWidget(), priceBox(window));
+        QTest::keyClicks(priceBox(window), QStringLiteral("a-1 2.5x"));
+        QCOMPARE(priceBox(window)->text(), QStringLiteral("12.5"));
+        QTest::keyClick(priceBox(window), Qt::Key_Backspace);
+        QCOMPARE(priceBox(window)->text(), QStringLiteral("12."));
     }
 
     // Each check stops the save with its message and the focus on its box; nothing is written.
@@ -109,16 +122,17 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, onPrice);
         ItemsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         const QStringList before = f.rows();
-        window.nameBox()->setText(name);
-        window.priceBox()->setText(price);
+        nameBox(window)->setText(name);
+        priceBox(window)->setText(price);
         QVERIFY(!window.saveItem());
         QCOMPARE(f.prompt.texts(), QStringList{message});
-        QCOMPARE(window.focusWidget(), onPrice ? window.priceBox() : window.nameBox());
+        QCOMPARE(window.focusWidget(), onPrice ? priceBox(window) : nameBox(window));
         QCOMPARE(f.rows(), before);
-        QCOMPARE(window.nameBox()->text(), name); // the operator's entry stays for correcting
+        QCOMPARE(nameBox(window)->text(), name); // the operator's entry stays for correcting
     }
 
     void saveAddsNewItemsAndRepricesPickedOnes_data() { testdb::addEngineRows(); }
@@ -126,26 +140,27 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         ItemsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
-        window.nameBox()->setText(QStringLiteral("停车费"));
-        QTest::keyClick(window.nameBox(), Qt::Key_Return);
-        QTest::keyClicks(window.priceBox(), QStringLiteral("12.35"));
-        QTest::mouseClick(window.button(QStringLiteral("保存")), Qt::LeftButton);
+        nameBox(window)->setText(QStringLiteral("停车费"));
+        QTest::keyClick(nameBox(window), Qt::Key_Return);
+        QTest::keyClicks(priceBox(window), QStringLiteral("12.35"));
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
         QVERIFY(f.prompt.texts().isEmpty());
         QCOMPARE(f.rows(), QStringList({"物业管理费|物业管理费|8", "卫生费|卫生费|5", "停车费|停车费|12.35"}));
-        QVERIFY(window.nameBox()->text().isEmpty());
-        QVERIFY(window.priceBox()->text().isEmpty());
-        QCOMPARE(window.focusWidget(), window.nameBox());
-        QCOMPARE(window.grid()->rowCount(), 3);
+        QVERIFY(nameBox(window)->text().isEmpty());
+        QVERIFY(priceBox(window)->text().isEmpty());
+        QCOMPARE(window.focusWidget(), nameBox(window));
+        QCOMPARE(grid(window)->rowCount(), 3);
 
         // A click on a row takes the item into the boxes; a new price changes only that row.
-        DataGrid *grid = window.grid();
-        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(window.nameBox()->text(), QStringLiteral("卫生费"));
-        QCOMPARE(window.priceBox()->text(), QStringLiteral("5"));
-        window.priceBox()->setText(QStringLiteral("6.5"));
+        DataGrid *items = grid(window);
+        const QRect cell = items->visualRect(items->model()->index(1, 1));
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(nameBox(window)->text(), QStringLiteral("卫生费"));
+        QCOMPARE(priceBox(window)->text(), QStringLiteral("5"));
+        priceBox(window)->setText(QStringLiteral("6.5"));
         QVERIFY(window.saveItem());
         QCOMPARE(f.rows(), QStringList({"物业管理费|物业管理费|8", "卫生费|卫生费|6.5", "停车费|停车费|12.35"}));
     }
@@ -155,16 +170,17 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         ItemsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
-        window.grid()->setCurrentRow(0); // 物业管理费
-        QTest::mouseClick(window.button(QStringLiteral("删除")), Qt::LeftButton);
+        grid(window)->setCurrentRow(0); // 物业管理费
+        QTest::mouseClick(button(window, "remove"), Qt::LeftButton);
         QCOMPARE(f.prompt.texts(), QStringList{QStringLiteral("系统默认收费项目，不能删除！")});
         QCOMPARE(f.prompt.shown().value(0).kind, Prompt::Kind::Message); // refused before any question
 
         f.prompt.clear();
-        window.grid()->setCurrentRow(1);
-        window.nameBox()->setText(QStringLiteral("卫生费"));
+        grid(window)->setCurrentRow(1);
+        nameBox(window)->setText(QStringLiteral("卫生费"));
         f.prompt.answer({false});
         window.deleteItem();
         QCOMPARE(f.prompt.shown().value(0).kind, Prompt::Kind::Question);
@@ -175,13 +191,14 @@ private slots:
         f.prompt.answer({true});
         window.deleteItem();
         QCOMPARE(f.rows(), QStringList{"物业管理费|物业管理费|8"});
-        QVERIFY(window.nameBox()->text().isEmpty());
-        QCOMPARE(window.grid()->rowCount(), 1);
+        QVERIFY(nameBox(window)->text().isEmpty());
+        QCOMPARE(grid(window)->rowCount(), 1);
     }
 
     void emptyListIgnoresDelete()
     {
         RoomFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.deleteItem();
         QVERIFY(f.prompt.shown().isEmpty());
@@ -190,11 +207,12 @@ private slots:
     void closingClosesTheList()
     {
         ItemsFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormsfmcsz window;
         window.show();
         QSqlQueryModel *list = f.data.model(QStringLiteral("qsfxm"));
         QCOMPARE(list->rowCount(), 2);
-        QTest::mouseClick(window.button(QStringLiteral("返回")), Qt::LeftButton);
+        QTest::mouseClick(button(window, "back"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(list->rowCount(), 0);
         QVERIFY(list->query().lastQuery().isEmpty());

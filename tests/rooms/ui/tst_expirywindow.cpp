@@ -1,11 +1,12 @@
-#include "app/ui/filechooser.h"
 #include "app/ui/tformmain.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
+#include "common/widgets.h"
 #include "data/ui/datagrid.h"
+#include "platform/ui/filechooser.h"
 #include "roomfixture.h"
 #include "rooms/ui/tformfjbjxx.h"
 #include "rooms/ui/tformsfmcsz.h"
@@ -33,18 +34,18 @@ struct ExpiryFixture : RoomFixture
     }
     ~ExpiryFixture() { windowcatalogue::clear(); }
     // A let room whose lease ends daysToEnd from today, warned bjts days before.
-    void addLease(const QString &number, int daysToEnd, int bjts)
+    bool addLease(const QString &number, int daysToEnd, int bjts)
     {
-        addRoom(number, number + QStringLiteral("房"), QStringLiteral("已租"));
         const QDate end = clock.today().addDays(daysToEnd);
-        QVERIFY(execute(db(), "update zf_fjb set ksrq=:k, dqrq=:d, yjrq=:y, bjts=:b where fjbh=:n",
-                        {{"k", end.addMonths(-6)}, {"d", end}, {"y", end.addDays(-bjts)}, {"b", bjts}, {"n", number}}));
+        return addRoom(number, number + QStringLiteral("房"), QStringLiteral("已租")) &&
+               exec("update zf_fjb set ksrq=:k, dqrq=:d, yjrq=:y, bjts=:b where fjbh=:n",
+                    {{"k", end.addMonths(-6)}, {"d", end}, {"y", end.addDays(-bjts)}, {"b", bjts}, {"n", number}});
     }
-    void fireTimer()
+    bool fireTimer()
     {
         frame.expiryTimer().start();
         // What the timer does when its time has come.
-        QVERIFY(QMetaObject::invokeMethod(&frame.expiryTimer(), "timeout"));
+        return QMetaObject::invokeMethod(&frame.expiryTimer(), "timeout");
     }
     QAction *menuEntry(const QString &name) const
     {
@@ -69,8 +70,8 @@ struct ExpiryFixture : RoomFixture
     {
         QStringList list;
         if (TFormfjbjxx *window = warningWindows().value(0)) {
-            for (int row = 0; row < window->grid()->rowCount(); ++row)
-                list << window->grid()->model()->index(row, 1).data().toString();
+            for (int row = 0; row < child<DataGrid>(*window, "grid")->rowCount(); ++row)
+                list << child<DataGrid>(*window, "grid")->model()->index(row, 1).data().toString();
         }
         return list;
     }
@@ -118,13 +119,14 @@ private slots:
         QFETCH(bool, opened);
         QFETCH(bool, told);
         ExpiryFixture f;
-        f.addLease("A101", 40, 10); // not due
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addLease("A101", 40, 10)); // not due
         if (rooms == "warning")
-            f.addLease("A102", 10, 15);
+            QVERIFY(f.addLease("A102", 10, 15));
         if (rooms == "alarm only")
-            f.addLease("A103", -3, -903);
+            QVERIFY(f.addLease("A103", -3, -903));
         if (trigger == "timer") {
-            f.fireTimer();
+            QVERIFY(f.fireTimer());
         } else if (trigger == "button") {
             f.frame.expiryTimer().start(); // still pending: the button stops it
             QTest::mouseClick(f.frame.findChild<QPushButton *>("nav_" + windowcatalogue::ExpiryByWarningDateKey),
@@ -145,11 +147,12 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         ExpiryFixture f(engine);
-        f.addLease("A101", 10, 15); // listed
-        f.addLease("A102", 10, 5);  // not yet
-        f.addLease("A103", -1, 15); // ended yesterday
-        f.addLease("A104", 0, 0);   // ends today, no warning days
-        f.addRoom("A105", "空房");
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addLease("A101", 10, 15)); // listed
+        QVERIFY(f.addLease("A102", 10, 5));  // not yet
+        QVERIFY(f.addLease("A103", -1, 15)); // ended yesterday
+        QVERIFY(f.addLease("A104", 0, 0));   // ends today, no warning days
+        QVERIFY(f.addRoom("A105", "空房"));
         QVERIFY(execute(f.db(), "update zf_fjb set yjrq=:y where fjbh='A105'", {{"y", f.clock.today().addDays(-1)}}));
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
         QCOMPARE(f.shownRooms(), QStringList({"A101", "A103", "A104", "A105"}));
@@ -158,7 +161,7 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("房间到期预警/报警信息"));
         QVERIFY(window->parentWidget()->isMaximized());
-        const QAbstractItemModel *model = window->grid()->model();
+        const QAbstractItemModel *model = child<DataGrid>(*window, "grid")->model();
         QStringList titles;
         for (int column = 0; column < model->columnCount(); ++column)
             titles << model->headerData(column, Qt::Horizontal).toString();
@@ -174,7 +177,8 @@ private slots:
     void windowLeavesOtherWindowsOpenAndIsRefreshedInPlace()
     {
         ExpiryFixture f;
-        f.addLease("A101", 3, 5);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addLease("A101", 3, 5));
         f.frame.openWindow(QStringLiteral("s_sfmcsz"));
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
         QCOMPARE(f.frame.clientArea()->subWindowList().size(), 2);
@@ -182,7 +186,7 @@ private slots:
         QPointer<TFormfjbjxx> first = f.warningWindows().value(0);
         QCOMPARE(first->parentWidget()->pos(), QPoint(0, 0));
 
-        f.addLease("A102", -5, 5);
+        QVERIFY(f.addLease("A102", -5, 5));
         f.menuEntry("s_bjxx")->trigger();
         QCOMPARE(f.warningWindows(), QList<TFormfjbjxx *>{first.data()});
         QCOMPARE(f.shownRooms(), QStringList({"A101", "A102"}));
@@ -201,15 +205,16 @@ private slots:
     void exportWritesTheListWithoutTheRowNumber()
     {
         ExpiryFixture f;
+        QVERIFY2(f.ready(), f.failure());
         RecordingOpener opener;
-        f.addLease("A101", 3, 5);
+        QVERIFY(f.addLease("A101", 3, 5));
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
         TFormfjbjxx *window = f.warningWindows().value(0);
         QVERIFY(window);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("expiry"));
         FileChooser::setNextFileName(file);
-        QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*window, "export"), Qt::LeftButton);
         QCOMPARE(opener.opened, QStringList{file + ".xls"});
         QString error;
         const std::optional<Sheet> sheet = readSheet(file + ".xls", &error);
@@ -220,8 +225,9 @@ private slots:
     void exportOfAClosedResultDoesNothing()
     {
         ExpiryFixture f;
+        QVERIFY2(f.ready(), f.failure());
         RecordingOpener opener;
-        f.addLease("A101", 3, 5);
+        QVERIFY(f.addLease("A101", 3, 5));
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
         TFormfjbjxx *window = f.warningWindows().value(0);
         QVERIFY(window);

@@ -1,13 +1,14 @@
 #include "app/operatorcontext.h"
-#include "app/ui/filechooser.h"
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
+#include "common/widgets.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/datefield.h"
 #include "data/ui/tbrdateform.h"
+#include "platform/ui/filechooser.h"
 #include "roomfixture.h"
 #include "rooms/roompicker.h"
 #include "rooms/ui/tformdcfjxx.h"
@@ -19,6 +20,11 @@
 #include <QTemporaryDir>
 
 namespace {
+DateField *dateField(const QWidget &window, const QString &name)
+{
+    return child<DateField>(window, name);
+}
+
 struct ReservationFixture : RoomFixture
 {
     explicit ReservationFixture(Engine engine = Engine::Sqlite)
@@ -33,11 +39,11 @@ struct ReservationFixture : RoomFixture
     void fillEntry(TFormfjyd &window, const QString &number, const QString &start, const QString &end,
                    const QString &deposit, const QString &phone)
     {
-        window.numberBox()->setText(number);
-        window.startField()->setText(start);
-        window.endField()->setText(end);
-        window.depositBox()->setText(deposit);
-        window.phoneBox()->setText(phone);
+        box(window, "fjbh")->setText(number);
+        dateField(window, "ksrq")->setText(start);
+        dateField(window, "jsrq")->setText(end);
+        box(window, "yj")->setText(deposit);
+        box(window, "tell")->setText(phone);
     }
     TestClock clock;
 };
@@ -53,18 +59,19 @@ private slots:
     void opensWithTodayAsTheStart()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, fjmc, tell) values('A101', '一号', '1')"));
         TFormfjyd window;
         QCOMPARE(window.windowTitle(), QStringLiteral("房间预定管理"));
-        QCOMPARE(window.startField()->text(), QStringLiteral("2024-04-20"));
-        QVERIFY(window.endField()->text().isEmpty());
-        QVERIFY(window.numberBox()->text().isEmpty());
-        QVERIFY(window.nameBox()->isReadOnly());
-        QCOMPARE(window.grid()->rowCount(), 1);
+        QCOMPARE(dateField(window, "ksrq")->text(), QStringLiteral("2024-04-20"));
+        QVERIFY(dateField(window, "jsrq")->text().isEmpty());
+        QVERIFY(box(window, "fjbh")->text().isEmpty());
+        QVERIFY(box(window, "fjmc")->isReadOnly());
+        QCOMPARE(grid(window)->rowCount(), 1);
         QStringList titles;
-        for (int c = 0; c < window.grid()->model()->columnCount(); ++c) {
-            if (!window.grid()->isColumnHidden(c))
-                titles << window.grid()->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < grid(window)->model()->columnCount(); ++c) {
+            if (!grid(window)->isColumnHidden(c))
+                titles << grid(window)->model()->headerData(c, Qt::Horizontal).toString();
         }
         QCOMPARE(titles, (QStringList{"序号", "房间编号", "房间名称", "租期开始日期", "结束日期", "押金", "联系电话",
                                       "备注", "登记日期", "操作员"}));
@@ -94,36 +101,37 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, name);
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
-        window.numberBox()->setText("X");
+        box(window, "fjbh")->setText("X");
         RoomPicked = false;
-        window.nameBox()->setText("Y");
+        box(window, "fjmc")->setText("Y");
         bool shown = false;
         int rows = 0;
         onNextDialog<TFormdcfjxx>(
             [pick, &rows](TFormdcfjxx *picker) {
-                rows = picker->grid()->rowCount();
+                rows = grid(*picker)->rowCount();
                 if (pick < 0) {
-                    QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
+                    QTest::mouseClick(button(*picker, "back"), Qt::LeftButton);
                     return;
                 }
-                picker->grid()->setCurrentRow(pick);
-                QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+                grid(*picker)->setCurrentRow(pick);
+                QTest::mouseClick(button(*picker, "confirm"), Qt::LeftButton);
             },
             &shown);
         if (search == "*") {
-            QTest::mouseClick(window.button("全部浏览"), Qt::LeftButton);
+            QTest::mouseClick(button(window, "browse"), Qt::LeftButton);
         } else {
-            window.searchBox()->setText(search);
-            QTest::mouseClick(window.button("查询"), Qt::LeftButton);
+            box(window, "search")->setText(search);
+            QTest::mouseClick(button(window, "find"), Qt::LeftButton);
         }
         QCoreApplication::processEvents();
         QCOMPARE(shown, pickerShown);
         if (pickerShown)
             QCOMPARE(rows, search == "*" ? 3 : 2);
         QCOMPARE(RoomPicked, pick >= 0 && pickerShown);
-        QCOMPARE(window.numberBox()->text(), number);
-        QCOMPARE(window.nameBox()->text(), name);
+        QCOMPARE(box(window, "fjbh")->text(), number);
+        QCOMPARE(box(window, "fjmc")->text(), name);
         QVERIFY(f.prompt.shown().isEmpty());
         QCOMPARE(f.data.model("qfjcx")->rowCount(), 0); // the room query is closed again
     }
@@ -131,43 +139,46 @@ private slots:
     void searchWithoutMatchSaysSo()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.searchBox()->setText(QStringLiteral("Z"));
-        window.phoneBox()->setFocus();
-        QTest::mouseClick(window.button("查询"), Qt::LeftButton);
+        box(window, "search")->setText(QStringLiteral("Z"));
+        box(window, "tell")->setFocus();
+        QTest::mouseClick(button(window, "find"), Qt::LeftButton);
         QCOMPARE(f.prompt.texts(), QStringList{"没有您需要查询的数据！"});
-        QCOMPARE(window.focusWidget(), window.searchBox());
-        QVERIFY(window.numberBox()->text().isEmpty());
+        QCOMPARE(window.focusWidget(), box(window, "search"));
+        QVERIFY(box(window, "fjbh")->text().isEmpty());
     }
 
     void aNumberTypedByHandHasNoName()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
-        window.searchBox()->setText(QStringLiteral("B"));
+        box(window, "search")->setText(QStringLiteral("B"));
         window.findRoom();
-        QCOMPARE(window.nameBox()->text(), QStringLiteral("三号"));
-        QTest::keyClick(window.numberBox(), Qt::Key_Backspace);
-        QCOMPARE(window.numberBox()->text(), QStringLiteral("B20"));
-        QVERIFY(window.nameBox()->text().isEmpty());
+        QCOMPARE(box(window, "fjmc")->text(), QStringLiteral("三号"));
+        QTest::keyClick(box(window, "fjbh"), Qt::Key_Backspace);
+        QCOMPARE(box(window, "fjbh")->text(), QStringLiteral("B20"));
+        QVERIFY(box(window, "fjmc")->text().isEmpty());
     }
 
     void dateButtonsMoveTheFocusOn()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TBrDateForm::setNextResult(QDate(2024, 5, 1));
-        window.startField()->pick();
-        QCOMPARE(window.startField()->text(), QStringLiteral("2024-05-01"));
-        QCOMPARE(window.focusWidget(), window.endField()->lineEdit());
+        dateField(window, "ksrq")->pick();
+        QCOMPARE(dateField(window, "ksrq")->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(window.focusWidget(), dateField(window, "jsrq")->lineEdit());
         TBrDateForm::setNextResult(QDate(2024, 6, 30));
-        window.endField()->pick();
-        QCOMPARE(window.endField()->text(), QStringLiteral("2024-06-30"));
-        QCOMPARE(window.focusWidget(), window.depositBox());
+        dateField(window, "jsrq")->pick();
+        QCOMPARE(dateField(window, "jsrq")->text(), QStringLiteral("2024-06-30"));
+        QCOMPARE(window.focusWidget(), box(window, "yj"));
     }
 
     void saveStopsAtTheFirstFault_data()
@@ -178,14 +189,14 @@ private slots:
         QTest::newRow("number") << QStringList{"", "", "", "x", ""} << "房间编号不能为空！"
                                 << "fjbh";
         QTest::newRow("start") << QStringList{"A101", "", "", "", ""} << "租期开始日期不能为空！"
-                               << "start";
+                               << "ksrq";
         QTest::newRow("end") << QStringList{"A101", "2024-05-01", "", "", ""} << "租期结束日期不能为空！"
-                             << "end";
+                             << "jsrq";
         QTest::newRow("no date") << QStringList{"A101", "2024-5-1", "5/31/2024", "", ""} << "日期格式不对！"
-                                 << "end";
+                                 << "jsrq";
         QTest::newRow("end before start")
             << QStringList{"A101", "2024-05-02", "2024-05-01", "", "1"} << "租期结束日期不能早于租期开始日期！"
-            << "end";
+            << "jsrq";
         QTest::newRow("phone") << QStringList{"A101", "2024-05-01", "2024-05-31", "", ""} << "联系电话不能为空！"
                                << "tell";
         QTest::newRow("no such room") << QStringList{"A1", "2024-05-01", "2024-05-31", "", "1"}
@@ -200,16 +211,15 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         f.fillEntry(window, fields[0], fields[1], fields[2], fields[3], fields[4]);
-        QTest::mouseClick(window.button("保存"), Qt::LeftButton);
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
         QCOMPARE(f.prompt.texts(), QStringList{message});
-        QWidget *expected = focus == "start" ? window.startField()->lineEdit()
-                            : focus == "end" ? window.endField()->lineEdit()
-                                             : window.findChild<QLineEdit *>(focus);
-        QCOMPARE(window.focusWidget(), expected);
+        QWidget *field = child<QWidget>(window, focus);
+        QCOMPARE(window.focusWidget(), field->focusProxy() ? field->focusProxy() : field);
         QCOMPARE(f.count("select count(*) from zf_ydb"), 0);
         QCOMPARE(f.count("select count(*) from zf_fjb where fjydzt<>'空闲'"), 0);
     }
@@ -219,16 +229,17 @@ private slots:
     {
         LANTING_FETCH_ENGINE(engine);
         ReservationFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
         TFormfjyd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.searchBox()->setText(QStringLiteral("B"));
+        box(window, "search")->setText(QStringLiteral("B"));
         window.findRoom();
-        f.fillEntry(window, window.numberBox()->text(), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"),
+        f.fillEntry(window, box(window, "fjbh")->text(), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"),
                     QString(), QStringLiteral("13800000000"));
-        window.remarkBox()->setText(QStringLiteral("晚到"));
-        window.searchBox()->setText(QStringLiteral("B"));
-        QTest::mouseClick(window.button("保存"), Qt::LeftButton);
+        box(window, "bz")->setText(QStringLiteral("晚到"));
+        box(window, "search")->setText(QStringLiteral("B"));
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
         QVERIFY2(f.prompt.shown().isEmpty(), qPrintable(f.prompt.lastText()));
 
         Query row(f.db(), QStringLiteral("select * from zf_ydb"));
@@ -245,39 +256,39 @@ private slots:
         QCOMPARE(f.text("select fjydzt from zf_fjb where fjbh='B201'"), QStringLiteral("预定"));
         QCOMPARE(f.text("select fjzt from zf_fjb where fjbh='B201'"), QStringLiteral("已租"));
         // The start date keeps its text; everything else is empty, the focus in the search box.
-        QCOMPARE(window.startField()->text(), QStringLiteral("2024-05-01"));
-        for (QLineEdit *box : {window.numberBox(), window.nameBox(), window.depositBox(), window.phoneBox(),
-                               window.remarkBox(), window.searchBox()})
-            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
-        QVERIFY(window.endField()->text().isEmpty());
-        QCOMPARE(window.focusWidget(), window.searchBox());
-        QCOMPARE(window.grid()->rowCount(), 1);
-        QCOMPARE(window.grid()->currentValue("fjbh").toString(), QStringLiteral("B201"));
+        QCOMPARE(dateField(window, "ksrq")->text(), QStringLiteral("2024-05-01"));
+        for (const char *name : {"fjbh", "fjmc", "yj", "tell", "bz", "search"})
+            QVERIFY2(box(window, name)->text().isEmpty(), name);
+        QVERIFY(dateField(window, "jsrq")->text().isEmpty());
+        QCOMPARE(window.focusWidget(), box(window, "search"));
+        QCOMPARE(grid(window)->rowCount(), 1);
+        QCOMPARE(grid(window)->currentValue("fjbh").toString(), QStringLiteral("B201"));
 
         f.prompt.answer({false, true});
-        QTest::mouseClick(window.button("删除"), Qt::LeftButton);
+        QTest::mouseClick(button(window, "remove"), Qt::LeftButton);
         QCOMPARE(f.count("select count(*) from zf_ydb"), 1);
-        QTest::mouseClick(window.button("删除"), Qt::LeftButton);
+        QTest::mouseClick(button(window, "remove"), Qt::LeftButton);
         QCOMPARE(f.prompt.shown().size(), 2);
         QCOMPARE(f.prompt.shown().last().title, QStringLiteral("询问"));
         QCOMPARE(f.prompt.shown().last().text, QStringLiteral("您确定要删除您选择的这条记录吗？"));
         QCOMPARE(f.count("select count(*) from zf_ydb"), 0);
         QCOMPARE(f.text("select fjydzt from zf_fjb where fjbh='B201'"), QStringLiteral("空闲"));
-        QCOMPARE(window.grid()->rowCount(), 0);
-        QTest::mouseClick(window.button("删除"), Qt::LeftButton); // nothing left: no question
+        QCOMPARE(grid(window)->rowCount(), 0);
+        QTest::mouseClick(button(window, "remove"), Qt::LeftButton); // nothing left: no question
         QCOMPARE(f.prompt.shown().size(), 2);
     }
 
     void exportKeepsTheRoomNumber()
     {
         ReservationFixture f;
+        QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, fjmc, tell, yj) values('A101', '一号', '555', 200)"));
         TFormfjyd window;
         QTemporaryDir dir;
         RecordingOpener opener;
         const QString file = dir.filePath(QStringLiteral("预定.xls"));
         FileChooser::setNextFileName(file);
-        QTest::mouseClick(window.button("导出Excel"), Qt::LeftButton);
+        QTest::mouseClick(button(window, "export"), Qt::LeftButton);
         QVERIFY2(QFile::exists(file), qPrintable(f.prompt.lastText()));
         QCOMPARE(opener.opened, QStringList{file});
 

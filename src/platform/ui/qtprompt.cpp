@@ -1,4 +1,4 @@
-#include "app/ui/qtprompt.h"
+#include "platform/ui/qtprompt.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/ui/filechooser.h"
+#include "platform/ui/filechooser.h"
 
 #include <QFileDialog>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompt.h"
+#include "platform/prompt.h"
 
 // Message boxes of the running program.
 class QtPrompt : public Prompt

@@ -1,4 +1,4 @@
-#include "app/menucatalogue.h"
+#include "data/menucatalogue.h"
 
 namespace {
 MenuEntryDefinition entry(const char *name, const char *caption)

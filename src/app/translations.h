@@ -1,0 +1,6 @@
+#pragma once
+
+// Qt's own texts (the file dialog, the print preview, the standard buttons) in Chinese, from the Qt
+// translations on the machine (Debian: qt6-translations-l10n). False when they are missing: those texts then
+// stay English. Call once, after the application object exists.
+bool installQtTranslations();

@@ -1,0 +1,100 @@
+#include "app/ui/listwindow.h"
+
+#include "app/dbhouse.h"
+#include "data/ui/gridexport.h"
+#include "platform/prompt.h"
+
+#include <QCloseEvent>
+#include <QSqlQueryModel>
+
+namespace {
+const QString RowKey = QStringLiteral("iid");
+}
+
+ListWindow::ListWindow(const QString &queryName, QWidget *parent) : QWidget(parent), m_queries{queryName} {}
+
+ListWindow::~ListWindow()
+{
+    releaseQueries();
+}
+
+QSqlQueryModel *ListWindow::model() const
+{
+    return dbhouse()->model(m_queries.constFirst());
+}
+
+DataGrid *ListWindow::grid()
+{
+    if (!m_grid) {
+        m_grid = new DataGrid(this);
+        m_grid->setObjectName(QStringLiteral("grid"));
+    }
+    return m_grid;
+}
+
+void ListWindow::setColumns(const QList<DataGrid::Column> &columns)
+{
+    grid()->bind(model(), columns);
+}
+
+void ListWindow::releaseWithWindow(const QString &queryName)
+{
+    m_queries.append(queryName);
+}
+
+QList<QPushButton *> ListWindow::addButtons(QBoxLayout *layout, const QList<ButtonSpec> &buttons)
+{
+    return ::addButtons(this, layout, buttons);
+}
+
+void ListWindow::run()
+{
+    QString error;
+    if (!m_statement.isEmpty() && !openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
+        showMessage(error);
+    m_released = false;
+    grid()->refreshColumns();
+}
+
+void ListWindow::open(const Statement &statement)
+{
+    m_statement = statement;
+    run();
+    if (grid()->rowCount() > 0)
+        grid()->setCurrentRow(0);
+}
+
+void ListWindow::reopen()
+{
+    const QVariant key = grid()->currentValue(RowKey);
+    const int row = grid()->currentRow();
+    run();
+    if (grid()->rowCount() == 0 || (!key.isNull() && grid()->selectRowWhere(RowKey, key)))
+        return;
+    grid()->setCurrentRow(qBound(0, row, grid()->rowCount() - 1));
+}
+
+void ListWindow::exportGrid()
+{
+    if (grid()->rowCount() > 0)
+        ExportGridToExcel(grid());
+}
+
+void ListWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // At once rather than when the window is deleted: a query run in between must keep its fresh result.
+    if (event->isAccepted())
+        releaseQueries();
+}
+
+void ListWindow::releaseQueries()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    if (Tdbhouse *data = dbhouse()) {
+        for (const QString &name : std::as_const(m_queries))
+            data->model(name)->clear();
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QBoxLayout;
+class QPushButton;
+class QWidget;
+
+// A button as a window declares it: its caption, its object name (by which tests find it) and what it does.
+struct ButtonSpec
+{
+    QString caption;
+    QString name;
+    std::function<void()> action;
+};
+
+// Creates the buttons of the window, in the layout from left to right, and connects them to their actions.
+QList<QPushButton *> addButtons(QWidget *window, QBoxLayout *layout, const QList<ButtonSpec> &buttons);
