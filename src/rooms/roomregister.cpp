@@ -89,24 +89,45 @@ bool run(Query &query, QString *error)
 
 bool RoomRegister::add(const Room &room, QString *error)
 {
+    return add(QList<Room>{room}, error);
+}
+
+bool RoomRegister::add(const QList<Room> &rooms, QString *error)
+{
     Transaction transaction(m_db);
-    Query insert(m_db,
-                 QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjlx,fjmj,fjzxqk,fjsb,fjyt,bjts,rzjg,yzjg,dbds,sbds,"
-                                "czlx,fjzt,bzsm,ksrq,dqrq,yfsl,sffj,zqts,fjydzt )") +
-                     QStringLiteral(" values(:fjbh,:fjmc,:fjlx,:fjmj,:fjzxqk,:fjsb,:fjyt,:bjts,:rzjg,:yzjg,:dbds,"
-                                    ":sbds,:czlx,:fjzt,:bzsm,:ksrq,:dqrq,:yfsl,:sffj,:zqts,:fjydzt )"));
-    bindRoomValues(insert, room);
+    const QString sql =
+        QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjlx,fjmj,fjzxqk,fjsb,fjyt,bjts,rzjg,yzjg,dbds,sbds,"
+                       "czlx,fjzt,bzsm,ksrq,dqrq,yfsl,sffj,zqts,fjydzt )") +
+        QStringLiteral(" values(:fjbh,:fjmc,:fjlx,:fjmj,:fjzxqk,:fjsb,:fjyt,:bjts,:rzjg,:yzjg,:dbds,"
+                       ":sbds,:czlx,:fjzt,:bzsm,:ksrq,:dqrq,:yfsl,:sffj,:zqts,:fjydzt )");
     const QVariant noDate(QMetaType(QMetaType::QDate));
-    insert.bind(QStringLiteral("fjzt"), Vacant)
-        .bind(QStringLiteral("ksrq"), noDate)
-        .bind(QStringLiteral("dqrq"), noDate)
-        .bind(QStringLiteral("yfsl"), 0)
-        .bind(QStringLiteral("sffj"), QStringLiteral("是"))
-        .bind(QStringLiteral("zqts"), 0)
-        .bind(QStringLiteral("fjydzt"), Vacant);
-    if (!run(insert, error) || !learnOptions(room, error))
+    for (const Room &room : rooms) {
+        Query insert(m_db, sql);
+        bindRoomValues(insert, room);
+        insert.bind(QStringLiteral("fjzt"), Vacant)
+            .bind(QStringLiteral("ksrq"), noDate)
+            .bind(QStringLiteral("dqrq"), noDate)
+            .bind(QStringLiteral("yfsl"), 0)
+            .bind(QStringLiteral("sffj"), QStringLiteral("是"))
+            .bind(QStringLiteral("zqts"), 0)
+            .bind(QStringLiteral("fjydzt"), Vacant);
+        if (!run(insert, error))
+            return false;
+    }
+    if (!learnOptions(rooms, error))
         return false;
     return transaction.commit(error);
+}
+
+std::optional<QSet<QString>> RoomRegister::roomNumbers(QString *error) const
+{
+    Query query(m_db, QStringLiteral("select fjbh from zf_fjb"));
+    if (!run(query, error))
+        return std::nullopt;
+    QSet<QString> numbers;
+    while (query.next())
+        numbers.insert(query.text(QStringLiteral("fjbh")));
+    return numbers;
 }
 
 bool RoomRegister::update(const Room &room, QString *error)
@@ -117,7 +138,7 @@ bool RoomRegister::update(const Room &room, QString *error)
                                       "sbds= :sbds,czlx= :czlx,bzsm= :bzsm ") +
                            QStringLiteral(" where fjbh= :fjbh "));
     bindRoomValues(update, room);
-    if (!run(update, error) || !learnOptions(room, error))
+    if (!run(update, error) || !learnOptions({room}, error))
         return false;
     return transaction.commit(error);
 }
@@ -219,7 +240,6 @@ std::optional<QStringList> RoomRegister::optionList(const QString &code, QString
 
 bool RoomRegister::learnOption(const QString &code, const QString &text, QString *error)
 {
-    const QVariantMap params{{QStringLiteral("fzbz"), code}, {QStringLiteral("fznr"), notNull(text)}};
     Query count(m_db, QStringLiteral("select count(*) as expr1001 from zf_fjfzszb where fzbz= :fzbz and fznr= :fznr "));
     count.bind(QStringLiteral("fzbz"), code).bind(QStringLiteral("fznr"), notNull(text));
     if (!count.exec() || !count.next()) {
@@ -229,16 +249,35 @@ bool RoomRegister::learnOption(const QString &code, const QString &text, QString
     }
     if (count.number(QStringLiteral("expr1001")) != 0)
         return true;
-    return execute(m_db, QStringLiteral("insert into zf_fjfzszb(fzbz,fznr) values(:fzbz,:fznr)"), params, error);
+    return insertOption(code, text, error);
 }
 
-bool RoomRegister::learnOptions(const Room &room, QString *error)
+bool RoomRegister::insertOption(const QString &code, const QString &text, QString *error)
 {
-    const QStringList values = {room.fjlx, room.fjzxqk, room.fjsb, room.fjyt, room.bzsm, room.fjmc};
+    return execute(m_db, QStringLiteral("insert into zf_fjfzszb(fzbz,fznr) values(:fzbz,:fznr)"),
+                   {{QStringLiteral("fzbz"), code}, {QStringLiteral("fznr"), notNull(text)}}, error);
+}
+
+bool RoomRegister::learnOptions(const QList<Room> &rooms, QString *error)
+{
+    // What the lists hold, read once: an import learns thousands of room names.
+    Query stored(m_db, QStringLiteral("select fzbz, fznr from zf_fjfzszb"));
+    if (!run(stored, error))
+        return false;
+    QSet<QPair<QString, QString>> known;
+    while (stored.next())
+        known.insert({stored.text(QStringLiteral("fzbz")), stored.text(QStringLiteral("fznr"))});
     const QStringList &codes = optionListCodes();
-    for (int i = 0; i < codes.size(); ++i) {
-        if (!learnOption(codes.at(i), values.at(i), error))
-            return false;
+    for (const Room &room : rooms) {
+        const QStringList values = {room.fjlx, room.fjzxqk, room.fjsb, room.fjyt, room.bzsm, room.fjmc};
+        for (int i = 0; i < codes.size(); ++i) {
+            const QPair<QString, QString> pair(codes.at(i), values.at(i));
+            if (known.contains(pair))
+                continue;
+            known.insert(pair);
+            if (!insertOption(pair.first, pair.second, error))
+                return false;
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "data/refusal.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantMap>
@@ -66,6 +67,10 @@ public:
 
     // Writes a new room with its creation values, and learns its option values, in one transaction.
     bool add(const Room &room, QString *error);
+    // The same for many rooms at once (an import): all of them or none.
+    bool add(const QList<Room> &rooms, QString *error);
+    // The numbers of every room in the register.
+    std::optional<QSet<QString>> roomNumbers(QString *error) const;
     // Changes everything but the number, status, reservation status, lease dates and counters; learns the
     // option values; one transaction.
     bool update(const Room &room, QString *error);
@@ -87,7 +92,8 @@ public:
     bool learnOption(const QString &code, const QString &text, QString *error);
 
 private:
-    bool learnOptions(const Room &room, QString *error);
+    bool learnOptions(const QList<Room> &rooms, QString *error);
+    bool insertOption(const QString &code, const QString &text, QString *error);
 
     QSqlDatabase m_db;
 };

@@ -2,7 +2,9 @@
 
 #include "app/dbhouse.h"
 #include "data/textformat.h"
+#include "data/ui/importpreview.h"
 #include "platform/prompt.h"
+#include "rooms/roomimport.h"
 #include "rooms/roomregister.h"
 #include "rooms/ui/roomcolumns.h"
 #include "rooms/ui/tformxgfjxx.h"
@@ -43,6 +45,7 @@ void TFormfjxx::buildLayout()
                        {tr("修改房间"), QStringLiteral("modify"), [this] { modifyRoom(); }},
                        {tr("删除房间"), QStringLiteral("remove"), [this] { deleteRoom(); }},
                        {tr("导出Excel"), QStringLiteral("export"), [this] { exportGrid(); }},
+                       {tr("导入"), QStringLiteral("import"), [this] { importRooms(); }},
                        {tr("返回"), QStringLiteral("back"), [this] { close(); }}});
     strip->addStretch();
 
@@ -101,4 +104,13 @@ void TFormfjxx::deleteRoom()
     if (!reg.remove(fjbh, &error))
         showMessage(error);
     reopen();
+}
+
+void TFormfjxx::importRooms()
+{
+    rooms::RoomImport import(dbhouse()->adoacccon());
+    if (importFromSheet(this, import) == 0)
+        return;
+    reopen();
+    grid()->selectLastRow();
 }

@@ -4,7 +4,8 @@
 
 class QLineEdit;
 
-// "房间信息": the room list, a child window of the frame shown maximised. Search, add, modify, delete, export.
+// "房间信息": the room list, a child window of the frame shown maximised. Search, add, modify, delete, export,
+// import.
 class TFormfjxx : public ListWindow
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     void modifyRoom();
     // "删除房间": a room that is let or reserved stays; any other goes after the operator's yes.
     void deleteRoom();
+    // "导入": rooms from a spreadsheet, previewed first; the last one imported becomes the current row.
+    void importRooms();
 
 private:
     void buildLayout();
