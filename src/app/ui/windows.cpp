@@ -5,6 +5,7 @@
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
 #include "rooms/ui/tformsfmcsz.h"
+#include "tenants/ui/tformfkcx.h"
 
 namespace windowcatalogue {
 
@@ -14,6 +15,7 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_fjxxgl"), [] { return new TFormfjxx; });
     registerWindow(QStringLiteral("s_fjyd"), [] { return new TFormfjyd; });
     registerWindow(QStringLiteral("s_sfmcsz"), [] { return new TFormsfmcsz; });
+    registerWindow(QStringLiteral("s_fkxxdj"), [] { return new TFormfkcx; });
     registerWindow(QStringLiteral("s_qtcssz"), [] { return new TFormqtcs; });
     registerWindow(QStringLiteral("s_dyxxsz"), [] { return new TFormdysz; });
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);

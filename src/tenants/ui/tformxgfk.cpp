@@ -1,0 +1,28 @@
+#include "tenants/ui/tformxgfk.h"
+
+#include "app/dbhouse.h"
+#include "platform/prompt.h"
+
+Tformxgfk::Tformxgfk(int iid, const tenants::TenantTexts &texts, QWidget *parent)
+    : TenantEntryForm(Kind::Modify, parent), m_iid(iid)
+{
+    setObjectName(QStringLiteral("formxgfk"));
+    setWindowTitle(tr("房客信息修改"));
+    setButtons({{tr("修改保存"), QStringLiteral("save"), [this] { saveTenant(); }},
+                {tr("返回"), QStringLiteral("back"), [this] { reject(); }}});
+    fillOptionLists();
+    setTexts(texts);
+}
+
+bool Tformxgfk::saveTenant()
+{
+    const tenants::TenantTexts t = texts();
+    warnAboutIdNumber(t.zjhm);
+    QString error;
+    if (!tenants::TenantRegister(dbhouse()->adoacccon()).update(m_iid, t, &error)) {
+        showMessage(error);
+        return false;
+    }
+    accept();
+    return true;
+}
