@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using rooms::RoomImport;
 
@@ -56,8 +57,8 @@ QStringList column(const QSqlDatabase &db, const QString &sql)
     return values;
 }
 
-// A workbook of another program with every kind of problem row among good ones, and a room B201 in the
-// register already.
+// A workbook of another program with every kind of problem row among good ones, a room B201 in the register
+// already, and the import that has checked the workbook.
 struct ImportFixture
 {
     explicit ImportFixture(Engine engine) : scratch(engine) {}
@@ -65,37 +66,33 @@ struct ImportFixture
     bool prepare()
     {
         db = scratch.open(Connection);
+        import = std::make_unique<RoomImport>(db);
+        const QList<QVariantList> rows = {Titles,
+                                          room("A101", "一号"),
+                                          room("A102", "二号", "一千二"),
+                                          room("A103", "三号"),
+                                          room(" A101 ", "一号重复"),
+                                          room("B201", "已有"),
+                                          {},
+                                          room(103, "数字号", 800.5, "否"),
+                                          room("A105", ""),
+                                          room("A106", "六号", 1000, "按月")};
         QString error;
-        const bool written = writeForeignWorkbook(file,
-                                                  {Titles,
-                                                   room("A101", "一号"),
-                                                   room("A102", "二号", "一千二"),
-                                                   room("A103", "三号"),
-                                                   room(" A101 ", "一号重复"),
-                                                   room("B201", "已有"),
-                                                   {},
-                                                   room(103, "数字号", 800.5, "否"),
-                                                   room("A105", ""),
-                                                   room("A106", "六号", 1000, "按月")},
-                                                  &error);
-        if (!written)
-            qWarning() << error;
-        return db.isOpen() && written &&
-               execute(db, "insert into zf_fjb(fjbh,fjmc,fjzt,fjydzt) values('B201','旧房','空闲','空闲')");
-    }
-    std::optional<SheetTable> sheet() const
-    {
-        QString error;
-        std::optional<SheetTable> table = readSheetFile(file, &error);
-        if (!table)
-            qWarning() << error;
-        return table;
+        std::optional<SheetTable> table;
+        if (execute(db, "insert into zf_fjb(fjbh,fjmc,fjzt,fjydzt) values('B201','旧房','空闲','空闲')", {}, &error) &&
+            writeForeignWorkbook(file, rows, &error))
+            table = readSheetFile(file, &error);
+        if (table && import->check(*table, &error))
+            return true;
+        qWarning() << error;
+        return false;
     }
 
     testdb::ScratchDatabase scratch;
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("rooms.xls"));
     QSqlDatabase db;
+    std::unique_ptr<RoomImport> import;
 };
 } // namespace
 
@@ -115,12 +112,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ImportFixture f(engine);
         QVERIFY(f.prepare());
-        const std::optional<SheetTable> table = f.sheet();
-        QVERIFY(table);
-        RoomImport import(f.db);
-        QString error;
-        QVERIFY2(import.check(*table, &error), qPrintable(error));
-
+        RoomImport &import = *f.import;
         const ImportPreview &preview = import.preview();
         QCOMPARE(preview.titles.mid(0, 3), (QStringList{"房间编号", "房间名称", "房间类型"}));
         QStringList seen;
@@ -135,6 +127,7 @@ private slots:
         QCOMPARE(preview.importableRows(), 2);
 
         // Nothing goes in while problem rows remain; left out, the good rows go in, vacant.
+        QString error;
         int written = -1;
         QVERIFY(!import.write(false, &written, &error));
         QCOMPARE(error, QStringLiteral("文件中有6行有问题，没有导入任何房间。"));
@@ -168,14 +161,10 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ImportFixture f(engine);
         QVERIFY(f.prepare());
-        const std::optional<SheetTable> table = f.sheet();
-        QVERIFY(table);
-        RoomImport import(f.db);
-        QString error;
-        QVERIFY(import.check(*table, &error));
         QVERIFY(testdb::refuseCommits(f.db, QStringLiteral("zf_fjfzszb")));
+        QString error;
         int written = -1;
-        QVERIFY(!import.write(true, &written, &error));
+        QVERIFY(!f.import->write(true, &written, &error));
         QVERIFY2(error.startsWith(QStringLiteral("导入失败，没有导入任何房间：")), qPrintable(error));
         QCOMPARE(written, 0);
         QCOMPARE(column(f.db, "select fjbh from zf_fjb"), QStringList{"B201"});
@@ -186,14 +175,10 @@ private slots:
     {
         ImportFixture f(Engine::Sqlite);
         QVERIFY(f.prepare());
-        const std::optional<SheetTable> table = f.sheet();
-        QVERIFY(table);
-        RoomImport import(f.db);
-        QString error;
-        QVERIFY(import.check(*table, &error));
         QVERIFY(execute(f.db, "insert into zf_fjb(fjbh,fjmc) values('103','别处录入')"));
+        QString error;
         int written = -1;
-        QVERIFY(!import.write(true, &written, &error));
+        QVERIFY(!f.import->write(true, &written, &error));
         QCOMPARE(error, QStringLiteral("导入失败，没有导入任何房间：系统已存在相同的房间编号“103”"));
         QCOMPARE(count(f.db, "select count(*) from zf_fjb"), 2);
     }

@@ -15,6 +15,7 @@
 namespace {
 const QColor ProblemColour(200, 0, 0);
 const QColor NoteColour(150, 90, 0);
+constexpr int ProblemColumn = 1;
 
 QString summaryText(const ImportPreview &preview, const QString &recordName)
 {
@@ -72,18 +73,20 @@ ImportPreviewDialog::ImportPreviewDialog(const ImportPreview &preview, const QSt
 
 void ImportPreviewDialog::fillTable(const ImportPreview &preview)
 {
-    QStringList headers{tr("行号")};
-    headers << preview.titles << tr("问题");
+    // The problems come right after the row number, so that a wide sheet never hides them.
+    QStringList headers{tr("行号"), tr("问题")};
+    headers << preview.titles;
     m_table->setColumnCount(int(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
     m_table->setRowCount(int(preview.rows.size()));
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setWordWrap(true);
     for (int r = 0; r < preview.rows.size(); ++r) {
         const ImportRow &row = preview.rows.at(r);
-        QStringList texts{QString::number(row.sheetRow)};
-        texts << row.cells << (row.problems + row.notes).join(QStringLiteral("；"));
+        QStringList texts{QString::number(row.sheetRow), (row.problems + row.notes).join(QStringLiteral("；"))};
+        texts << row.cells;
         const bool marked = !row.importable() || !row.notes.isEmpty();
         for (int c = 0; c < texts.size(); ++c) {
             auto *item = new QTableWidgetItem(texts.at(c));
@@ -93,7 +96,8 @@ void ImportPreviewDialog::fillTable(const ImportPreview &preview)
         }
     }
     m_table->resizeColumnsToContents();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(ProblemColumn, qMin(m_table->columnWidth(ProblemColumn), 360));
+    m_table->resizeRowsToContents();
 }
 
 bool ImportPreviewDialog::leaveOutProblemRows() const

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// The preview of an import: every row of the sheet ("preview": its row number, the fields, its problems), a
+// The preview of an import: every row of the sheet ("preview": its row number, its problems, the fields), a
 // summary ("summary"), and the buttons "导入" ("confirm") and "取消" ("cancel"). Rows with problems are red,
 // rows with notes brown. "导入" is enabled only when no row has a problem, or when the operator ticks "跳过有问题的
 // 行" ("leaveOut", offered when some rows have problems and others none).

@@ -44,7 +44,6 @@ TFormfkcx::TFormfkcx(QWidget *parent) : ListWindow(sharedquery::Tenants, parent)
                 {QStringLiteral("sfrz"), tr("是否入住")}});
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormfkcx::showCurrentPhoto);
     connect(grid()->model(), &QAbstractItemModel::modelReset, this, &TFormfkcx::showCurrentPhoto);
-    connect(grid(), &DataGrid::rowActivated, this, &TFormfkcx::modifyTenant);
     open(TenantRegister::allTenants());
     showCount();
 }

@@ -32,10 +32,9 @@ void answerPreview(RoomFixture &f, PreviewSeen &seen, bool confirm, bool leaveOu
     onNextDialog<ImportPreviewDialog>([&f, &seen, confirm, leaveOut](ImportPreviewDialog *preview) {
         seen.shown = true;
         const QTableWidget *table = child<QTableWidget>(*preview, "preview");
-        const int last = table->columnCount() - 1;
         for (int row = 0; row < table->rowCount(); ++row) {
-            if (!table->item(row, last)->text().isEmpty())
-                seen.problems << table->item(row, 0)->text() + QStringLiteral(": ") + table->item(row, last)->text();
+            if (!table->item(row, 1)->text().isEmpty())
+                seen.problems << table->item(row, 0)->text() + QStringLiteral(": ") + table->item(row, 1)->text();
         }
         seen.confirmEnabled = button(*preview, "confirm")->isEnabled();
         seen.leaveOutOffered = !child<QCheckBox>(*preview, "leaveOut")->isHidden();
