@@ -5,15 +5,19 @@
 
 namespace {
 std::optional<QString> s_nextName;
+
+std::optional<QString> takeNextName()
+{
+    const std::optional<QString> name = s_nextName;
+    s_nextName.reset();
+    return name;
 }
+} // namespace
 
 QString FileChooser::saveFileName(QWidget *parent, const QString &title, const QString &filter)
 {
-    if (s_nextName) {
-        const QString name = *s_nextName;
-        s_nextName.reset();
-        return name;
-    }
+    if (const std::optional<QString> name = takeNextName())
+        return *name;
     QFileDialog dialog(parent, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The overwrite question is the program's own.
@@ -21,6 +25,13 @@ QString FileChooser::saveFileName(QWidget *parent, const QString &title, const Q
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+QString FileChooser::openFileName(QWidget *parent, const QString &title, const QString &filter)
+{
+    if (const std::optional<QString> name = takeNextName())
+        return *name;
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
 void FileChooser::setNextFileName(const QString &name)

@@ -4,12 +4,14 @@
 
 class QWidget;
 
-// The save-file dialog. Tests queue the name the operator would choose (an empty name is a cancel).
+// The save-file and open-file dialogs. Tests queue the name the operator would choose (an empty name is a cancel).
 class FileChooser
 {
 public:
     // filter in the dialog's own form, for instance "Excel文件(*.xls)".
     static QString saveFileName(QWidget *parent, const QString &title, const QString &filter);
+    // An existing file to read.
+    static QString openFileName(QWidget *parent, const QString &title, const QString &filter);
     static void setNextFileName(const QString &name);
     static bool hasNextFileName();
 };
