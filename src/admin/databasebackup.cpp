@@ -307,8 +307,9 @@ bool writeFile(const QSqlDatabase &server, const QString &serverName, const QStr
     if (!writeHeader(file, schema::storedVersion(server), serverName, error))
         return false;
     Progress progress(report, *total);
-    for (const schema::Table &table : tables) {
-        if (!progress.stage(tr("正在备份 %1 …").arg(table.name)))
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const schema::Table &table = tables.at(i);
+        if (!progress.stage(tr("正在备份第 %1 张数据表，共 %2 张 …").arg(i + 1).arg(tables.size())))
             return stopped(error);
         if (!copyTableToFile(server, file, table, progress, error))
             return false;
@@ -368,48 +369,86 @@ std::optional<BackupHeader> readHeader(const QSqlDatabase &file, QString *error)
     return read;
 }
 
-// Every table the file lists holds the rows it held when it was written.
-bool checkContents(const QSqlDatabase &file, QString *error)
+struct ListedTable
+{
+    QString name;
+    qint64 rows;
+    QString checksum;
+};
+
+std::optional<QList<ListedTable>> listedTables(const QSqlDatabase &file, QString *error)
 {
     QSqlQuery contents(file);
-    if (!contents.exec(QStringLiteral("select name, rowcount, checksum from ") + ContentsTable))
-        return damaged(error, contents.lastError().text());
-    const QStringList present = file.tables();
-    QSet<QString> listed;
-    while (contents.next()) {
-        const QString table = contents.value(0).toString();
-        if (!present.contains(table) || !schema::findTable(table))
-            return damaged(error, tr("缺少数据表 %1").arg(table));
-        listed.insert(table);
-        const QSqlRecord record = file.record(table);
-        QStringList columns;
-        for (int i = 0; i < record.count(); ++i)
-            columns << record.fieldName(i);
-        QCryptographicHash checksum(QCryptographicHash::Sha256);
-        qint64 rows = 0;
-        const bool read = forEachRow(
-            file, table, columns,
-            [&](const QSqlQuery &row) {
-                for (int i = 0; i < columns.size(); ++i)
-                    addToChecksum(checksum, row.value(i));
-                ++rows;
-                return true;
-            },
-            error);
-        if (!read)
-            return damaged(error, error ? *error : QString());
-        if (rows != contents.value(1).toLongLong() ||
-            QString::fromLatin1(checksum.result().toHex()) != contents.value(2).toString())
-            return damaged(error, tr("数据表 %1 的内容与备份时不符").arg(table));
+    if (!contents.exec(QStringLiteral("select name, rowcount, checksum from ") + ContentsTable)) {
+        damaged(error, contents.lastError().text());
+        return std::nullopt;
     }
-    if (contents.lastError().isValid())
-        return damaged(error, contents.lastError().text());
-    if (!listed.contains(QStringLiteral("userk")))
-        return damaged(error, tr("缺少数据表 userk"));
+    QList<ListedTable> tables;
+    while (contents.next())
+        tables.append({contents.value(0).toString(), contents.value(1).toLongLong(), contents.value(2).toString()});
+    if (contents.lastError().isValid()) {
+        damaged(error, contents.lastError().text());
+        return std::nullopt;
+    }
+    return tables;
+}
+
+bool checkTable(const QSqlDatabase &file, const ListedTable &table, Progress &progress, QString *error)
+{
+    if (!file.tables().contains(table.name) || !schema::findTable(table.name))
+        return damaged(error, tr("缺少数据表 %1").arg(table.name));
+    const QSqlRecord record = file.record(table.name);
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    QCryptographicHash checksum(QCryptographicHash::Sha256);
+    qint64 rows = 0;
+    bool stop = false;
+    QString failure;
+    const bool read = forEachRow(
+        file, table.name, columns,
+        [&](const QSqlQuery &row) {
+            for (int i = 0; i < columns.size(); ++i)
+                addToChecksum(checksum, row.value(i));
+            ++rows;
+            stop = !progress.row();
+            return !stop;
+        },
+        &failure);
+    if (stop)
+        return stopped(error);
+    if (!read)
+        return damaged(error, failure);
+    if (rows != table.rows || QString::fromLatin1(checksum.result().toHex()) != table.checksum)
+        return damaged(error, tr("数据表 %1 的内容与备份时不符").arg(table.name));
     return true;
 }
 
-std::optional<BackupHeader> checkFile(const QSqlDatabase &file, QString *error)
+// Every table the file lists holds the rows it held when it was written.
+bool checkContents(const QSqlDatabase &file, const BackupProgress &report, QString *error)
+{
+    const std::optional<QList<ListedTable>> tables = listedTables(file, error);
+    if (!tables)
+        return false;
+    qint64 total = 0;
+    bool hasOperators = false;
+    for (const ListedTable &table : *tables) {
+        total += table.rows;
+        hasOperators = hasOperators || table.name == QLatin1String("userk");
+    }
+    if (!hasOperators)
+        return damaged(error, tr("缺少数据表 userk"));
+    Progress progress(report, total);
+    if (!progress.stage(tr("正在检查备份文件 …")))
+        return stopped(error);
+    for (const ListedTable &table : *tables) {
+        if (!checkTable(file, table, progress, error))
+            return false;
+    }
+    return true;
+}
+
+std::optional<BackupHeader> checkFile(const QSqlDatabase &file, const BackupProgress &report, QString *error)
 {
     const QStringList tables = file.tables();
     if (!tables.contains(HeaderTable) || !tables.contains(ContentsTable) || !tables.contains(VersionTable)) {
@@ -419,7 +458,7 @@ std::optional<BackupHeader> checkFile(const QSqlDatabase &file, QString *error)
     if (!checkIntegrity(file, error))
         return std::nullopt;
     std::optional<BackupHeader> header = readHeader(file, error);
-    if (header && !checkContents(file, error))
+    if (header && !checkContents(file, report, error))
         return std::nullopt;
     return header;
 }
@@ -434,7 +473,7 @@ bool isDatabaseFile(const QString &path)
 class CheckedCopy
 {
 public:
-    std::optional<BackupHeader> open(const QString &path, QString *error)
+    std::optional<BackupHeader> open(const QString &path, const BackupProgress &report, QString *error)
     {
         if (!QFileInfo(path).isFile()) {
             fail(error, tr("备份文件不存在：%1").arg(path));
@@ -454,7 +493,7 @@ public:
                 fail(error, notABackup());
             return std::nullopt;
         }
-        return checkFile(m_connection.db(), error);
+        return checkFile(m_connection.db(), report, error);
     }
     QSqlDatabase db() const { return m_connection.db(); }
 
@@ -569,8 +608,9 @@ bool replaceServerData(const QSqlDatabase &server, const QSqlDatabase &file, con
         return false;
     Progress progress(report, *total);
     Transaction transaction(server, Transaction::Mode::Immediate);
-    for (const schema::Table &table : tables) {
-        if (!progress.stage(tr("正在恢复 %1 …").arg(table.name)))
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const schema::Table &table = tables.at(i);
+        if (!progress.stage(tr("正在恢复第 %1 张数据表，共 %2 张 …").arg(i + 1).arg(tables.size())))
             return stopped(error);
         const bool done = table.name == AuditTable ? mergeAuditTrail(server, file, progress, error)
                                                    : replaceTable(server, file, table, progress, error);
@@ -617,17 +657,17 @@ bool DatabaseBackup::write(const QSqlDatabase &server, const QString &serverName
     return true;
 }
 
-std::optional<BackupHeader> DatabaseBackup::inspect(const QString &path, QString *error)
+std::optional<BackupHeader> DatabaseBackup::inspect(const QString &path, QString *error, const BackupProgress &progress)
 {
     CheckedCopy copy;
-    return copy.open(path, error);
+    return copy.open(path, progress, error);
 }
 
 bool DatabaseBackup::restore(const QSqlDatabase &server, const QString &path, const BackupProgress &progress,
                              QString *error)
 {
     CheckedCopy copy;
-    const std::optional<BackupHeader> header = copy.open(path, error);
+    const std::optional<BackupHeader> header = copy.open(path, progress, error);
     if (!header)
         return false;
     QString failure;

@@ -40,11 +40,13 @@ public:
 
     // Reads and checks the file: refused (with the reason) when it is not a backup, is damaged, or comes from a
     // newer program. The file itself is never changed.
-    static std::optional<BackupHeader> inspect(const QString &path, QString *error);
+    static std::optional<BackupHeader> inspect(const QString &path, QString *error,
+                                               const BackupProgress &progress = {});
 
-    // Replaces the server's data by the file's in one transaction, after bringing a file of an older schema
-    // version up to date (in a copy). The audit trail is never replaced: the file's entries that the server
-    // lacks are added to it, and the restore itself is recorded. A file that is refused changes nothing.
+    // Checks the file as inspect() does, then replaces the server's data by the file's in one transaction, after
+    // bringing a file of an older schema version up to date (in a copy). The audit trail is never replaced: the file's
+    // entries that the server lacks are added to it, and the restore itself is recorded. A file that is refused changes
+    // nothing.
     static bool restore(const QSqlDatabase &server, const QString &path, const BackupProgress &progress,
                         QString *error);
 };

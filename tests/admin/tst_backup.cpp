@@ -295,7 +295,16 @@ private slots:
         QVERIFY(DatabaseBackup::write(server.db, "server", path, {}, &error));
         QVERIFY(execute(server.db, "delete from zf_fkxxb"));
         const QMap<QString, QStringList> before = businessdata::tableRows(server.db);
-        QVERIFY(!DatabaseBackup::restore(server.db, path, stopHalfWay, &error));
+        // Stopped while the rows are replaced, after the file was checked.
+        QStringList stages;
+        const BackupProgress stopReplacing = [&stages](const QString &stage, qint64 done, qint64 total) {
+            stages << stage;
+            return !stage.startsWith(QStringLiteral("正在恢复")) || done < total / 2;
+        };
+        QVERIFY(!DatabaseBackup::restore(server.db, path, stopReplacing, &error));
+        QCOMPARE(error, QStringLiteral("操作已取消"));
+        QCOMPARE(stages.constFirst(), QStringLiteral("正在检查备份文件 …"));
+        QVERIFY(stages.constLast().startsWith(QStringLiteral("正在恢复第")));
         QCOMPARE(businessdata::tableRows(server.db), before);
     }
 

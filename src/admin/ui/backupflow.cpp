@@ -82,12 +82,16 @@ bool restore(QWidget *parent)
     if (path.isEmpty())
         return false;
     QString error;
-    const std::optional<BackupHeader> header = DatabaseBackup::inspect(path, &error);
+    std::optional<BackupHeader> header;
+    {
+        ProgressWindow progress(parent, tr("数据恢复"));
+        header = DatabaseBackup::inspect(path, &error, progress.report());
+    }
     if (!header) {
         showMessage(error);
         return false;
     }
-    const QString question = tr("备份文件“%1”中是 %2 备份的数据（来源服务器：%3）。\n恢复后，服务器上现有的数据将全部被"
+    const QString question = tr("备份文件“%1”中的数据备份于 %2（来源服务器：%3）。\n恢复后，服务器上现有的数据将全部被"
                                 "备份中的数据替换。\n您确定要恢复吗？")
                                  .arg(QFileInfo(path).fileName(),
                                       header->created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), header->server);
