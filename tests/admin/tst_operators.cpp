@@ -28,13 +28,20 @@ QStringList column(const QSqlDatabase &db, const QString &sql, const QString &na
     return values;
 }
 
-// A server with admin (001) and zhang (002), who holds two grants.
-bool addZhang(const QSqlDatabase &db)
+// A server with admin (001) and zhang (002, password 5), who holds two grants.
+struct Server
 {
-    return execute(db, "insert into userk(dm,loginuser,pd,userid) values('zhang','张三','5','002')") &&
-           execute(db, "insert into yhqxb(loginuser,funcename,funccname) values('zhang','m_cxgl','查询管理')") &&
-           execute(db, "insert into yhqxb(loginuser,funcename,funccname) values('zhang','s_sdcx','水电收费查询')");
-}
+    explicit Server(Engine engine) : scratch(engine), db(scratch.open(connection())), operators(db)
+    {
+        ready = execute(db, "insert into userk(dm,loginuser,pd,userid) values('zhang','张三','5','002')") &&
+                execute(db, "insert into yhqxb(loginuser,funcename,funccname) values('zhang','m_cxgl','查询管理')") &&
+                execute(db, "insert into yhqxb(loginuser,funcename,funccname) values('zhang','s_sdcx','水电收费查询')");
+    }
+    testdb::ScratchDatabase scratch;
+    QSqlDatabase db;
+    OperatorRegister operators;
+    bool ready = false;
+};
 } // namespace
 
 // The operators of userk: the checks of a save in their order, the passwords, and what a change writes.
@@ -107,11 +114,9 @@ private slots:
         QFETCH(QString, original);
         QFETCH(QString, field);
         QFETCH(QString, message);
-        testdb::ScratchDatabase scratch(Engine::Sqlite);
-        const QSqlDatabase db = scratch.open(connection());
-        QVERIFY(addZhang(db));
-        const std::optional<Refusal> refusal =
-            OperatorRegister(db).check({texts.at(0), texts.at(1), texts.at(2)}, original);
+        Server s(Engine::Sqlite);
+        QVERIFY(s.ready);
+        const std::optional<Refusal> refusal = s.operators.check({texts.at(0), texts.at(1), texts.at(2)}, original);
         QCOMPARE(refusal.value_or(Refusal{}), (Refusal{field, message}));
     }
 
@@ -149,11 +154,11 @@ private slots:
     void addAndChangeCarryTheGrants()
     {
         LANTING_FETCH_ENGINE(engine);
-        testdb::ScratchDatabase scratch(engine);
-        const QSqlDatabase db = scratch.open(connection());
-        QVERIFY(addZhang(db));
+        Server s(engine);
+        QVERIFY(s.ready);
+        const QSqlDatabase &db = s.db;
+        OperatorRegister &operators = s.operators;
         currentOperator().OperatorCode = QStringLiteral("admin");
-        OperatorRegister operators(db);
         QString error;
         QVERIFY(!operators.add({"li", "李四", "003"}, "", &error));
         QCOMPARE(error, QStringLiteral("密码不能为空！"));
@@ -186,12 +191,12 @@ private slots:
     void failedChangeKeepsCodeAndGrants()
     {
         LANTING_FETCH_ENGINE(engine);
-        testdb::ScratchDatabase scratch(engine);
-        const QSqlDatabase db = scratch.open(connection());
-        QVERIFY(addZhang(db));
+        Server s(engine);
+        QVERIFY(s.ready);
+        const QSqlDatabase &db = s.db;
         QVERIFY(testdb::refuseCommits(db, "yhqxb"));
         QString error;
-        QVERIFY(!OperatorRegister(db).update("zhang", {"wang", "王五", "002"}, "9", &error));
+        QVERIFY(!s.operators.update("zhang", {"wang", "王五", "002"}, "9", &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(column(db, "select dm from userk order by iid", "dm"), QStringList({"admin", "zhang"}));
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='zhang'"), 2);
@@ -202,10 +207,10 @@ private slots:
     void adminAndTheLastOperatorStay()
     {
         LANTING_FETCH_ENGINE(engine);
-        testdb::ScratchDatabase scratch(engine);
-        const QSqlDatabase db = scratch.open(connection());
-        QVERIFY(addZhang(db));
-        OperatorRegister operators(db);
+        Server s(engine);
+        QVERIFY(s.ready);
+        const QSqlDatabase &db = s.db;
+        OperatorRegister &operators = s.operators;
         QString error;
         for (const char *code : {"admin", "ADMIN", " Admin"}) {
             QVERIFY(!operators.update(code, {"boss", "老板", "009"}, "1", &error));
@@ -230,10 +235,10 @@ private slots:
     void passwordChangeNeedsTheOldPassword()
     {
         LANTING_FETCH_ENGINE(engine);
-        testdb::ScratchDatabase scratch(engine);
-        const QSqlDatabase db = scratch.open(connection());
-        QVERIFY(addZhang(db));
-        OperatorRegister operators(db);
+        Server s(engine);
+        QVERIFY(s.ready);
+        const QSqlDatabase &db = s.db;
+        OperatorRegister &operators = s.operators;
         QString error;
         QCOMPARE(operators.changePassword("zhang", "6", "1234", &error),
                  OperatorRegister::PasswordChange::WrongOldPassword);

@@ -53,6 +53,20 @@ void chooseOperator(Tyhsqglfm &window, const QString &code)
 {
     choice(window, "operatorCode")->setEditText(code);
 }
+
+// The grants window, active, on zhang's grants.
+struct GrantsFixture : AdminFixture
+{
+    using AdminFixture::AdminFixture;
+    bool open()
+    {
+        if (!showActive(window))
+            return fail("the grants window did not become active");
+        chooseOperator(window, "zhang");
+        return true;
+    }
+    Tyhsqglfm window;
+};
 } // namespace
 
 // The grants window as the administrator uses it: choosing an operator, granting by double click and by button,
@@ -102,11 +116,9 @@ private slots:
     // the list in use, whose caption turns red.
     void grantingByDoubleClickAndByButton()
     {
-        AdminFixture f;
-        QVERIFY2(f.ready(), f.failure());
-        Tyhsqglfm window;
-        QVERIFY(showActive(window));
-        chooseOperator(window, "zhang");
+        GrantsFixture f;
+        QVERIFY2(f.ready() && f.open(), f.failure());
+        Tyhsqglfm &window = f.window;
         QVERIFY(doubleClick(list(window, "mainFunctions"), "查询管理"));
         QCOMPARE(texts(list(window, "currentFunctions")),
                  QStringList({"查询管理", "收费汇总查询", "收费明细查询", "到期报警信息", "房间出租情况查询",
@@ -137,11 +149,9 @@ private slots:
 
     void grantAllAndRevokeAll()
     {
-        AdminFixture f;
-        QVERIFY2(f.ready(), f.failure());
-        Tyhsqglfm window;
-        QVERIFY(showActive(window));
-        chooseOperator(window, "zhang");
+        GrantsFixture f;
+        QVERIFY2(f.ready() && f.open(), f.failure());
+        Tyhsqglfm &window = f.window;
         QVERIFY(click(list(window, "mainFunctions"), "系统维护"));
         QTest::mouseClick(button(window, "grantAll"), Qt::LeftButton);
         QCOMPARE(f.grantsOf("zhang").size(), 24);
@@ -191,11 +201,9 @@ private slots:
     // Granting with no list in use, or a double click with the grant button off, says so and grants nothing.
     void grantWithoutAChoiceIsRefused()
     {
-        AdminFixture f;
-        QVERIFY2(f.ready(), f.failure());
-        Tyhsqglfm window;
-        QVERIFY(showActive(window));
-        chooseOperator(window, "zhang");
+        GrantsFixture f;
+        QVERIFY2(f.ready() && f.open(), f.failure());
+        Tyhsqglfm &window = f.window;
         window.grantSelected();
         list(window, "currentFunctions")->setFocus();
         window.grantMainByDoubleClick();
