@@ -14,8 +14,6 @@ MenuEntryDefinition separator(const char *name)
 const QList<MenuDefinition> &menuCatalogue()
 {
     static const QList<MenuDefinition> menus = [] {
-        MenuEntryDefinition backup = entry("s_sjbf", "数据备份恢复");
-        backup.hidden = true;
         MenuEntryDefinition help = entry("N9", "帮助");
         help.shortcut = QStringLiteral("F1");
         return QList<MenuDefinition>{
@@ -40,7 +38,8 @@ const QList<MenuDefinition> &menuCatalogue()
             {QStringLiteral("m_xtwh"),
              QStringLiteral("系统维护"),
              true,
-             {entry("s_czygl", "操作记帐员管理"), entry("s_sqgl", "操作授权管理"), backup}},
+             {entry("s_czygl", "操作记帐员管理"), entry("s_sqgl", "操作授权管理"), entry("s_sjbf", "数据备份恢复"),
+              entry("s_czrz", "操作日志查询")}},
             {QStringLiteral("m_bz"),
              QStringLiteral("帮助"),
              false,

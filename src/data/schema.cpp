@@ -1,9 +1,14 @@
 #include "data/schema.h"
 
+#include "data/audittrail.h"
 #include "data/menucatalogue.h"
 #include "data/query.h"
+#include "platform/clock.h"
 
+#include <QSet>
 #include <QSqlRecord>
+#include <QSysInfo>
+#include <optional>
 
 namespace schema {
 namespace {
@@ -195,6 +200,90 @@ bool upgradeTo2(const QSqlDatabase &db, QString *error)
     return execute(db, QStringLiteral("drop index if exists ix_zf_fjsfhzb_zdlsh"), {}, error);
 }
 
+// The lowest three-digit user id no operator holds, or nothing when all are taken.
+std::optional<QString> freeUserId(const QSqlDatabase &db, QString *error)
+{
+    Query taken(db, QStringLiteral("select userid from userk where userid is not null"));
+    if (!taken.exec()) {
+        *error = taken.errorText();
+        return std::nullopt;
+    }
+    QSet<QString> ids;
+    while (taken.next())
+        ids.insert(taken.text(QStringLiteral("userid")));
+    for (int n = 1; n <= 999; ++n) {
+        const QString id = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (!ids.contains(id))
+            return id;
+    }
+    *error = QStringLiteral("数据库无法升级：用户ID已经用完，无法为重复的用户ID另行分配");
+    return std::nullopt;
+}
+
+// A user id is part of every document number, so two operators must never share one. The operator entered first
+// keeps a shared id, the others get free ones; each change is recorded in the audit trail.
+bool separateSharedUserIds(const QSqlDatabase &db, QString *error)
+{
+    Query shared(db, QStringLiteral("select iid, dm, userid from userk where userid in (select userid from userk "
+                                    "where userid is not null group by userid having count(*) > 1) "
+                                    "order by userid, iid"));
+    if (!shared.exec()) {
+        *error = shared.errorText();
+        return false;
+    }
+    struct Holder
+    {
+        int iid;
+        QString dm, userid;
+    };
+    QList<Holder> holders;
+    while (shared.next())
+        holders.append({shared.number(QStringLiteral("iid")), shared.text(QStringLiteral("dm")),
+                        shared.text(QStringLiteral("userid"))});
+    for (int i = 1; i < holders.size(); ++i) {
+        const Holder &holder = holders.at(i);
+        if (holder.userid != holders.at(i - 1).userid)
+            continue; // the first holder of this id keeps it
+        const std::optional<QString> id = freeUserId(db, error);
+        if (!id || !execute(db, QStringLiteral("update userk set userid=:id where iid=:iid"),
+                            {{QStringLiteral("id"), *id}, {QStringLiteral("iid"), holder.iid}}, error))
+            return false;
+        const AuditEntry entry{Clock::current().now(),
+                               QString(),
+                               QSysInfo::machineHostName(),
+                               QStringLiteral("数据库升级：更改重复的用户ID"),
+                               QString(),
+                               QString(),
+                               QStringLiteral("用户代号：%1；用户ID由“%2”改为“%3”").arg(holder.dm, holder.userid, *id)};
+        if (!writeAudit(db, entry, error))
+            return false;
+    }
+    return true;
+}
+
+// Entries that became usable in version 3: the operator admin gets them once. A new database (no operator yet)
+// is granted everything when it is seeded.
+bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
+{
+    if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0)
+        return true;
+    for (const QString &name : {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}) {
+        const QVariantMap params{{QStringLiteral("f"), name}, {QStringLiteral("c"), menuCaption(name)}};
+        if (scalar(db, QStringLiteral("select count(*) from yhqxb where loginuser='admin' and funcename=:f"), params)
+                    .toInt() == 0 &&
+            !execute(db, QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('admin',:f,:c)"),
+                     params, error))
+            return false;
+    }
+    return true;
+}
+
+// Version 3: user ids become unique (the index follows the step).
+bool upgradeTo3(const QSqlDatabase &db, QString *error)
+{
+    return separateSharedUserIds(db, error) && grantNewEntriesToAdmin(db, error);
+}
+
 struct UpgradeStep
 {
     int version;
@@ -204,6 +293,7 @@ struct UpgradeStep
 // What a version changes beyond the tables, columns and indexes that ensure() adds by itself, in order.
 const UpgradeStep UpgradeSteps[] = {
     {2, upgradeTo2},
+    {3, upgradeTo3},
 };
 
 // Two workstations connecting to an old database at once upgrade one after the other.
@@ -310,6 +400,8 @@ const QList<Index> &indexes()
         QList<Index> all = {
             index("ux_zf_fjb_fjbh", "zf_fjb", "fjbh", true),
             index("ux_userk_dm", "userk", "dm", true),
+            // The user id is part of every document number of its operator.
+            index("ux_userk_userid", "userk", "userid", true),
             // One document per room and number; the range on a number prefix that draws the next number reads
             // this index.
             index("ux_zf_fjsfhzb_fjbh_zdlsh", "zf_fjsfhzb", "fjbh, zdlsh", true),
@@ -330,7 +422,10 @@ const QList<Index> &indexes()
             index("ix_zf_fkxxb_fkxm", "zf_fkxxb", "fkxm"),
             index("ix_yhqxb_loginuser", "yhqxb", "loginuser"),
         };
-        all[2].postgresColumns = QStringLiteral("fjbh, zdlsh collate \"C\"");
+        for (Index &documents : all) {
+            if (documents.name == QLatin1String("ux_zf_fjsfhzb_fjbh_zdlsh"))
+                documents.postgresColumns = QStringLiteral("fjbh, zdlsh collate \"C\"");
+        }
         return all;
     }();
     return list;

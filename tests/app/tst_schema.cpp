@@ -108,9 +108,9 @@ private slots:
         QCOMPARE(count(db, "select count(*) from zf_sdfdjb"), 1);
         QCOMPARE(count(db, "select zleft from zf_dyszb"), 2);
         QCOMPARE(count(db, "select count(*) from fcd"), 6);
-        QCOMPARE(count(db, "select count(*) from scd"), 17);
+        QCOMPARE(count(db, "select count(*) from scd"), 18);
         QCOMPARE(count(db, "select count(*) from scd where funcename='s_sjbf'"), 1);
-        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 23);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 24);
     }
 
     void revokedGrantsStayRevokedOnReconnect_data() { testdb::addEngineRows(); }
@@ -157,6 +157,15 @@ private slots:
         QVERIFY(schema::isComplete(db));
         QMap<QString, int> after = rowCounts(db);
         QCOMPARE(after.take("zf_czrzb"), 0);
+        // The new audit trail entry joins the catalogue and is granted to admin (backup and restore was granted
+        // already).
+        for (const char *table : {"scd", "yhqxb"}) {
+            QCOMPARE(after.value(table), before.value(table) + 1);
+            after[table] -= 1;
+        }
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_czrz'"), 1);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_sjbf'"), 1);
+        QCOMPARE(count(db, "select count(*) from scd where funcename='s_czrz' and ownerename='m_xtwh'"), 1);
         QCOMPARE(after, before);
         const QStringList indexes = indexNames(db);
         for (const schema::Index &index : schema::indexes())
@@ -202,6 +211,31 @@ private slots:
         QVERIFY(!db.tables().contains("zf_czrzb"));
         QVERIFY(indexNames(db).contains("ix_zf_fjsfhzb_zdlsh"));
         QCOMPARE(count(db, "select count(*) from zf_ydb"), 2);
+    }
+
+    // Operators that share a user id keep their rows; the one entered first keeps the id, the others get free ones,
+    // each change in the audit trail; from then on the index refuses a shared id.
+    void sharedUserIdsAreSeparatedOnUpgrade_data() { testdb::addEngineRows(); }
+    void sharedUserIdsAreSeparatedOnUpgrade()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection(), false);
+        QString error;
+        QVERIFY2(loadVersion1(db, &error), qPrintable(error));
+        QVERIFY(execute(db, "insert into userk(dm,loginuser,pd,userid) values('zhang','张','5','001')"));
+        QVERIFY(execute(db, "insert into userk(dm,loginuser,pd,userid) values('li','李','6','002')"));
+        QVERIFY(execute(db, "insert into userk(dm,loginuser,pd,userid) values('wang','王','7','002')"));
+        QVERIFY2(schema::ensure(db, &error), qPrintable(error));
+        Query ids(db, QStringLiteral("select dm, userid from userk order by iid"));
+        QVERIFY(ids.exec());
+        QStringList rows;
+        while (ids.next())
+            rows << ids.text("dm") + "=" + ids.text("userid");
+        QCOMPARE(rows, QStringList({"admin=001", "zhang=003", "li=002", "wang=004"}));
+        QCOMPARE(count(db, "select count(*) from zf_czrzb where xq like '%zhang%' and xq like '%003%'"), 1);
+        QCOMPARE(count(db, "select count(*) from zf_czrzb"), 2);
+        QVERIFY(!execute(db, "insert into userk(dm,pd,userid) values('zhao','8','002')"));
     }
 
     void roomNumberAndOperatorCodeAreUnique_data() { testdb::addEngineRows(); }

@@ -1,5 +1,10 @@
+#include "admin/ui/tformczrz.h"
 #include "admin/ui/tformdysz.h"
 #include "admin/ui/tformqtcs.h"
+#include "admin/ui/tformsjbf.h"
+#include "admin/ui/tformxtcsh.h"
+#include "admin/ui/tuserfm.h"
+#include "admin/ui/tyhsqglfm.h"
 #include "app/ui/windowcatalogue.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
@@ -18,6 +23,11 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_fkxxdj"), [] { return new TFormfkcx; });
     registerWindow(QStringLiteral("s_qtcssz"), [] { return new TFormqtcs; });
     registerWindow(QStringLiteral("s_dyxxsz"), [] { return new TFormdysz; });
+    registerWindow(QStringLiteral("s_xtcsh"), [] { return new TFormxtcsh; });
+    registerWindow(QStringLiteral("s_czygl"), [] { return new Tuserfm; });
+    registerWindow(QStringLiteral("s_sqgl"), [] { return new Tyhsqglfm; });
+    registerWindow(QStringLiteral("s_sjbf"), [] { return new TFormsjbf; });
+    registerWindow(QStringLiteral("s_czrz"), [] { return new TFormczrz; });
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);
     registerAction(ExpiryMenuKey, &expiryactions::fromMenu);

@@ -91,11 +91,10 @@ private slots:
             QVERIFY2(f.frame.menuBar()->findChild<QMenu *>(name), qPrintable(name));
         for (const char *name :
              {"s_fjxxgl", "s_sfmcsz", "s_fkxxdj", "s_qtcssz", "s_dyxxsz", "s_fjyd", "s_czxzgl", "s_sfhzcx", "s_sfmxcx",
-              "s_bjxx", "s_fjczqkcx", "s_fjczlscx", "s_sdcx", "s_xtcsh", "s_czygl", "s_sqgl"}) {
+              "s_bjxx", "s_fjczqkcx", "s_fjczlscx", "s_sdcx", "s_xtcsh", "s_czygl", "s_sqgl", "s_sjbf", "s_czrz"}) {
             QAction *action = f.entry(QString::fromLatin1(name));
             QVERIFY2(action && action->isVisible() && !action->isEnabled(), name);
         }
-        QVERIFY(!f.entry("s_sjbf")->isVisible());
         QVERIFY(f.entry("N12")->isSeparator());
         QVERIFY(f.entry("N9")->isEnabled());
         QCOMPARE(f.entry("N9")->shortcut(), QKeySequence(Qt::Key_F1));
