@@ -1,6 +1,7 @@
 #include "admin/ui/tformdysz.h"
 #include "admin/ui/tformqtcs.h"
 #include "app/ui/windowcatalogue.h"
+#include "billing/ui/tformfjsf.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
@@ -16,6 +17,7 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_sfmcsz"), [] { return new TFormsfmcsz; });
     registerWindow(QStringLiteral("s_qtcssz"), [] { return new TFormqtcs; });
     registerWindow(QStringLiteral("s_dyxxsz"), [] { return new TFormdysz; });
+    registerRoomWindow(ChargesKey, &TFormfjsf::open);
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);
     registerAction(ExpiryMenuKey, &expiryactions::fromMenu);
