@@ -177,8 +177,10 @@ TFormdjdyk::TFormdjdyk(const billing::Receipt &receipt) : BandedReport(title(), 
     lines.add(lineValue(387, 68, 2, data, [](const Line &l) { return plain(l.scdbsl); }));
     lines.add(lineValue(459, 81, 2, data, [](const Line &l) { return plain(l.bcdbsl); }));
     lines.add(ReportItem::line(QPointF(0, 18), QPointF(543, 18)));
+    // The cell borders reach up to the rule above (the row before, or the column heads), so that the table has no
+    // gaps between its rows.
     for (const qreal x : Columns)
-        lines.add(ReportItem::line(QPointF(x, 0), QPointF(x, 18)));
+        lines.add(ReportItem::line(QPointF(x, -4), QPointF(x, 18)));
     setRowCount(int(receipt.lines.size()));
 
     ReportBand &totals = summary();
