@@ -1,3 +1,4 @@
+#include "billing/faultinjection.h"
 #include "billing/pendinglines.h"
 #include "billing/roomcharges.h"
 #include "billing/ui/tformjsgl.h"
@@ -569,6 +570,45 @@ private slots:
                                      "壹仟贰佰元整"})
             QVERIFY2(text->contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text->contains(QStringLiteral("补打")));
+    }
+
+    // A server that fails while a line is saved or a document settled: the operator is told, nothing is half
+    // written, and the same action goes through once the fault is gone (the dialog stays open for it).
+    void faultsAreReportedAndTheActionWorksAfterwards_data() { testdb::addEngineRows(); }
+    void faultsAreReportedAndTheActionWorksAfterwards()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(faults::at(f.db(), "zf_fjsfmxlsb", "insert", 1));
+        QVERIFY(!window.saveLine());
+        QCOMPARE(f.prompt.texts().size(), 1);
+        QVERIFY2(f.prompt.lastText().startsWith(QStringLiteral("收费记录没有保存：")), qPrintable(f.prompt.lastText()));
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(box(window, "je")->text(), QStringLiteral("500"));
+        QVERIFY(faults::clear(f.db(), "zf_fjsfmxlsb"));
+        QVERIFY(window.saveLine());
+
+        QVERIFY(faults::at(f.db(), "zf_fjsfhzb", "insert", 1));
+        f.prompt.clear();
+        QStringList outcomes;
+        onNextDialog<TFormjsgl>([&](TFormjsgl *dialog) {
+            outcomes << (dialog->confirm() ? "settled" : "refused");
+            outcomes << QString::number(f.count("select count(*) from zf_fjsfmxb"));
+            outcomes << (faults::clear(f.db(), "zf_fjsfhzb") ? "cleared" : "still faulty");
+            outcomes << (dialog->confirm() ? "settled" : "refused");
+        });
+        window.settle();
+        QCOMPARE(outcomes, (QStringList{"refused", "0", "cleared", "settled"}));
+        QVERIFY2(f.prompt.texts().first().startsWith(QStringLiteral("收费结算没有完成，什么也没有保存：")),
+                 qPrintable(f.prompt.texts().first()));
+        QCOMPARE(f.prompt.texts().last(), QStringLiteral("收费成功！"));
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 1);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
     }
 
     // A printer that fails leaves the document settled; the operator is told and offered a PDF.
