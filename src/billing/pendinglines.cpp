@@ -269,6 +269,13 @@ std::optional<QString> PendingLines::renumber(const QString &fjbh, QString *erro
     if (lines->isEmpty())
         return QString();
     const QString zdlsh = lines->constFirst().zdlsh;
+    // The local copies change in a transaction that commits after the server's, so that a failing statement on
+    // either side changes neither. Should the local commit itself fail, the server copies are still found by their
+    // own key, and the next renumbering brings both to one number again.
+    Transaction local(m_local);
+    if (!execute(m_local, QStringLiteral("update zf_fjsfmxlsb set zdlsh= :zdlsh where fjbh= :fjbh "),
+                 {{QStringLiteral("zdlsh"), notNull(zdlsh)}, {QStringLiteral("fjbh"), fjbh}}, error))
+        return std::nullopt;
     {
         Transaction server(m_server);
         for (const PendingLine &line : *lines) {
@@ -283,10 +290,7 @@ std::optional<QString> PendingLines::renumber(const QString &fjbh, QString *erro
         if (!server.commit(error))
             return std::nullopt;
     }
-    // The server copies are found by their own key, so a local step that fails here only leaves the old number
-    // on the local copies until the next settlement renumbers them.
-    if (!execute(m_local, QStringLiteral("update zf_fjsfmxlsb set zdlsh= :zdlsh where fjbh= :fjbh "),
-                 {{QStringLiteral("zdlsh"), notNull(zdlsh)}, {QStringLiteral("fjbh"), fjbh}}, error))
+    if (!local.commit(error))
         return std::nullopt;
     return zdlsh;
 }

@@ -185,6 +185,10 @@ private slots:
         for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
             const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
             const bool pg = engine == Engine::Postgres;
+            QTest::addRow("%s: renumbering a server copy", e) << engine << true << "zf_fjsfmxlsb"
+                                                              << "update" << 2 << false;
+            QTest::addRow("%s: renumbering the local copies", e) << engine << false << "zf_fjsfmxlsb"
+                                                                 << "update" << 1 << false;
             QTest::addRow("%s: first settled line", e) << engine << true << "zf_fjsfmxb"
                                                        << "insert" << 1 << false;
             QTest::addRow("%s: last settled line", e) << engine << true << "zf_fjsfmxb"
