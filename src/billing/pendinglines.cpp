@@ -67,22 +67,50 @@ PendingLine readLine(const Query &query)
     return line;
 }
 
-// The server copy of a local line: by its own key when the local copy knows it, else (a line written before the
-// key was kept) by the local key, room and number.
-Query &bindServerCopy(Query &query, const PendingLine &line)
+// Runs an update or delete of zf_fjsfmxlsb (the statement up to its condition) on the server copies of the lines and
+// returns how many rows it changed. A copy is found by its own key with the local key and room, all of them in one
+// statement; a line written before the local copy kept that key, by its local key, room and number on its own.
+std::optional<int> onServerCopies(const QSqlDatabase &server, const QString &statement, const QVariantMap &params,
+                                  const QList<PendingLine> &lines, QString *error)
 {
-    query.bind(QStringLiteral("bdiid"), line.iid).bind(QStringLiteral("fjbh"), notNull(line.fjbh));
-    if (line.serverIid > 0)
-        query.bind(QStringLiteral("iid"), line.serverIid);
-    else
-        query.bind(QStringLiteral("zdlsh"), notNull(line.zdlsh));
-    return query;
-}
-
-QString serverCopyCondition(const PendingLine &line)
-{
-    return line.serverIid > 0 ? QStringLiteral(" where iid= :iid and bdiid= :bdiid and fjbh= :fjbh ")
-                              : QStringLiteral(" where bdiid= :bdiid and zdlsh= :zdlsh and fjbh= :fjbh ");
+    const auto runOne = [&](const QString &condition, const QVariantMap &keys) -> std::optional<int> {
+        Query query(server, statement + condition);
+        for (const QVariantMap *values : {&params, &keys}) {
+            for (auto it = values->cbegin(); it != values->cend(); ++it)
+                query.bind(it.key(), it.value());
+        }
+        if (!run(query, error))
+            return std::nullopt;
+        return query.raw().numRowsAffected();
+    };
+    int changed = 0;
+    QStringList keyed;
+    QVariantMap keys;
+    for (const PendingLine &line : lines) {
+        if (line.serverIid > 0) {
+            const QString n = QString::number(keyed.size());
+            keyed << QStringLiteral("(:s%1,:l%1,:r%1)").arg(n);
+            keys.insert(QStringLiteral("s") + n, line.serverIid);
+            keys.insert(QStringLiteral("l") + n, line.iid);
+            keys.insert(QStringLiteral("r") + n, notNull(line.fjbh));
+            continue;
+        }
+        const std::optional<int> one = runOne(QStringLiteral(" where bdiid= :bdiid and zdlsh= :zdlsh and fjbh= :fjbh "),
+                                              {{QStringLiteral("bdiid"), line.iid},
+                                               {QStringLiteral("zdlsh"), notNull(line.zdlsh)},
+                                               {QStringLiteral("fjbh"), notNull(line.fjbh)}});
+        if (!one)
+            return std::nullopt;
+        changed += *one;
+    }
+    if (!keyed.isEmpty()) {
+        const std::optional<int> all =
+            runOne(QStringLiteral(" where (iid, bdiid, fjbh) in (%1)").arg(keyed.join(u',')), keys);
+        if (!all)
+            return std::nullopt;
+        changed += *all;
+    }
+    return changed;
 }
 
 // Inserts and returns the new row's key.
@@ -110,8 +138,10 @@ std::optional<int> insertReturningKey(const QSqlDatabase &db, const QString &sql
 
 void bindPendingLine(Query &query, const PendingLine &line)
 {
-    bindChargeColumns(query, line);
-    query.bind(QStringLiteral("tzbz"), line.tzbz.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : line.tzbz);
+    bindLineColumns(query, line);
+    query.bind(QStringLiteral("zdlsh"), notNull(line.zdlsh))
+        .bind(QStringLiteral("czy"), notNull(line.czy))
+        .bind(QStringLiteral("tzbz"), line.tzbz.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : line.tzbz);
 }
 
 } // namespace
@@ -121,30 +151,29 @@ QVariant optionalInteger(const std::optional<int> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
 }
 
-void bindChargeColumns(Query &query, const PendingLine &line)
+void bindLineColumns(Query &query, const PendingLine &line, const QString &suffix)
 {
-    query.bind(QStringLiteral("zdlsh"), notNull(line.zdlsh))
-        .bind(QStringLiteral("sgdh"), notNull(line.sgdh))
-        .bind(QStringLiteral("fjbh"), notNull(line.fjbh))
-        .bind(QStringLiteral("fjmc"), notNull(line.fjmc))
-        .bind(QStringLiteral("fjlx"), notNull(line.fjlx))
-        .bind(QStringLiteral("sflx"), notNull(line.sflx))
-        .bind(QStringLiteral("fymc"), notNull(line.fymc))
-        .bind(QStringLiteral("scdbsl"), line.scdbsl.toVariant())
-        .bind(QStringLiteral("bcdbsl"), line.bcdbsl.toVariant())
-        .bind(QStringLiteral("scsbsl"), line.scsbsl.toVariant())
-        .bind(QStringLiteral("bcsbsl"), line.bcsbsl.toVariant())
-        .bind(QStringLiteral("sl"), line.sl.toVariant())
-        .bind(QStringLiteral("dj"), line.dj.toVariant())
-        .bind(QStringLiteral("ysfje"), line.ysfje.toVariant())
-        .bind(QStringLiteral("zkje"), line.zkje.toVariant())
-        .bind(QStringLiteral("ssje"), line.ssje.toVariant())
-        .bind(QStringLiteral("czy"), notNull(line.czy))
-        .bind(QStringLiteral("jzrq"), line.jzrq)
-        .bind(QStringLiteral("nf"), optionalInteger(line.nf))
-        .bind(QStringLiteral("yf"), optionalInteger(line.yf))
-        .bind(QStringLiteral("fkiid"), line.fkiid)
-        .bind(QStringLiteral("fkxm"), notNull(line.fkxm));
+    const auto name = [&suffix](const char *column) { return QLatin1String(column) + suffix; };
+    query.bind(name("sgdh"), notNull(line.sgdh))
+        .bind(name("fjbh"), notNull(line.fjbh))
+        .bind(name("fjmc"), notNull(line.fjmc))
+        .bind(name("fjlx"), notNull(line.fjlx))
+        .bind(name("sflx"), notNull(line.sflx))
+        .bind(name("fymc"), notNull(line.fymc))
+        .bind(name("scdbsl"), line.scdbsl.toVariant())
+        .bind(name("bcdbsl"), line.bcdbsl.toVariant())
+        .bind(name("scsbsl"), line.scsbsl.toVariant())
+        .bind(name("bcsbsl"), line.bcsbsl.toVariant())
+        .bind(name("sl"), line.sl.toVariant())
+        .bind(name("dj"), line.dj.toVariant())
+        .bind(name("ysfje"), line.ysfje.toVariant())
+        .bind(name("zkje"), line.zkje.toVariant())
+        .bind(name("ssje"), line.ssje.toVariant())
+        .bind(name("jzrq"), line.jzrq)
+        .bind(name("nf"), optionalInteger(line.nf))
+        .bind(name("yf"), optionalInteger(line.yf))
+        .bind(name("fkiid"), line.fkiid)
+        .bind(name("fkxm"), notNull(line.fkxm));
 }
 
 PendingLines::PendingLines(QSqlDatabase local, QSqlDatabase server)
@@ -241,9 +270,8 @@ bool PendingLines::remove(int iid, QString *error) const
     const QList<PendingLine> line{readLine(read)};
     {
         Transaction server(m_server);
-        Query remove(m_server, QStringLiteral("delete from zf_fjsfmxlsb") + serverCopyCondition(line.first()));
-        bindServerCopy(remove, line.first());
-        if (!run(remove, error) || !server.commit(error))
+        if (!onServerCopies(m_server, QStringLiteral("delete from zf_fjsfmxlsb"), {}, line, error) ||
+            !server.commit(error))
             return false;
     }
     return removeLocalCopies(m_local, line, error);
@@ -278,16 +306,9 @@ std::optional<QString> PendingLines::renumber(const QString &fjbh, QString *erro
         return std::nullopt;
     {
         Transaction server(m_server);
-        for (const PendingLine &line : *lines) {
-            if (line.zdlsh == zdlsh && line.serverIid > 0)
-                continue;
-            Query update(m_server,
-                         QStringLiteral("update zf_fjsfmxlsb set zdlsh= :number") + serverCopyCondition(line));
-            bindServerCopy(update, line).bind(QStringLiteral("number"), notNull(zdlsh));
-            if (!run(update, error))
-                return std::nullopt;
-        }
-        if (!server.commit(error))
+        if (!onServerCopies(m_server, QStringLiteral("update zf_fjsfmxlsb set zdlsh= :number"),
+                            {{QStringLiteral("number"), notNull(zdlsh)}}, *lines, error) ||
+            !server.commit(error))
             return std::nullopt;
     }
     if (!local.commit(error))
@@ -327,28 +348,27 @@ std::optional<int> PendingLines::dropOrphans(const QString &fjbh, QString *error
 
 bool PendingLines::removeServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines, QString *error)
 {
-    for (const PendingLine &line : lines) {
-        Query remove(server, QStringLiteral("delete from zf_fjsfmxlsb") + serverCopyCondition(line));
-        bindServerCopy(remove, line);
-        if (!run(remove, error))
-            return false;
-        if (remove.raw().numRowsAffected() != 1)
-            return fail(
-                error,
-                tr("收费名称为“%1”的记录在服务器上已不存在（可能已结算或已被核销），本次结算未保存。").arg(line.fymc));
-    }
+    const std::optional<int> removed =
+        onServerCopies(server, QStringLiteral("delete from zf_fjsfmxlsb"), {}, lines, error);
+    if (!removed)
+        return false;
+    if (*removed != lines.size())
+        return fail(error, tr("有%1条收费记录在服务器上已不存在（已结算或已被核销），本次结算没有保存，请重新结算。")
+                               .arg(lines.size() - *removed));
     return true;
 }
 
 bool PendingLines::removeLocalCopies(const QSqlDatabase &local, const QList<PendingLine> &lines, QString *error)
 {
-    Transaction transaction(local);
+    QStringList keys;
+    QVariantMap params;
     for (const PendingLine &line : lines) {
-        if (!execute(local, QStringLiteral("delete from zf_fjsfmxlsb where iid= :iid "),
-                     {{QStringLiteral("iid"), line.iid}}, error))
-            return false;
+        keys << QStringLiteral(":i%1").arg(keys.size());
+        params.insert(keys.constLast().mid(1), line.iid);
     }
-    return transaction.commit(error);
+    return lines.isEmpty() ||
+           execute(local, QStringLiteral("delete from zf_fjsfmxlsb where iid in (%1)").arg(keys.join(u',')), params,
+                   error);
 }
 
 } // namespace billing

@@ -37,8 +37,9 @@ struct PendingLine
 
 // An integer column that may be null (nf, yf), for binding.
 QVariant optionalInteger(const std::optional<int> &value);
-// Binds the columns a pending line shares with a settled one: zdlsh to fkxm, in the names of the statements.
-void bindChargeColumns(Query &query, const PendingLine &line);
+// Binds the columns a pending line shares with a settled one but the number and the operator (sgdh to fkxm, but
+// czy), named as the statements name them, each name followed by the suffix.
+void bindLineColumns(Query &query, const PendingLine &line, const QString &suffix = QString());
 
 // Work on the server database that must stand or fall with the server copies written beside it (a lease writes
 // its room row and history in the same transaction). Runs inside that transaction; false with the reason.

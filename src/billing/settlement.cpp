@@ -115,20 +115,24 @@ bool Settlement::writeDocument(const QString &zdlsh, const QList<PendingLine> &l
                                const SettlingOperator &by, QString *error) const
 {
     const QDate today = Clock::current().today();
-    for (const PendingLine &line : lines) {
-        Query insert(m_server, QStringLiteral("insert into zf_fjsfmxb(zdlsh,sgdh,fjbh,Fjmc,Fjlx,Sflx,Fymc,scdbsl,"
-                                              "Bcdbsl,scsbsl,Bcsbsl,sl,dj,ySfje,Zkje,Ssje,czy,jzrq,sfrq,nf,yf,fkiid,"
-                                              "fkxm)") +
-                                   QStringLiteral(" values(:zdlsh,:sgdh,:fjbh,:fjmc,:fjlx,:sflx,:fymc,:scdbsl,:bcdbsl,"
-                                                  ":scsbsl,:bcsbsl,:sl,:dj,:ysfje,:zkje,:ssje,:czy,:jzrq,:sfrq,:nf,"
-                                                  ":yf,:fkiid,:fkxm )"));
-        bindChargeColumns(insert, line);
-        insert.bind(QStringLiteral("zdlsh"), zdlsh)
-            .bind(QStringLiteral("czy"), notNull(by.code))
-            .bind(QStringLiteral("sfrq"), today);
-        if (!insert.exec())
-            return fail(error, insert.errorText());
-    }
+    // All lines in one statement: a room's settlement is one round trip to the server, not one per line.
+    QStringList rows;
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        rows << QStringLiteral("(:zdlsh,:sgdh%1,:fjbh%1,:fjmc%1,:fjlx%1,:sflx%1,:fymc%1,:scdbsl%1,:bcdbsl%1,:scsbsl%1,"
+                               ":bcsbsl%1,:sl%1,:dj%1,:ysfje%1,:zkje%1,:ssje%1,:czy,:jzrq%1,:sfrq,:nf%1,:yf%1,:fkiid%1,"
+                               ":fkxm%1)")
+                    .arg(row);
+    Query insert(m_server,
+                 QStringLiteral("insert into zf_fjsfmxb(zdlsh,sgdh,fjbh,Fjmc,Fjlx,Sflx,Fymc,scdbsl,Bcdbsl,"
+                                "scsbsl,Bcsbsl,sl,dj,ySfje,Zkje,Ssje,czy,jzrq,sfrq,nf,yf,fkiid,fkxm) values ") +
+                     rows.join(u','));
+    insert.bind(QStringLiteral("zdlsh"), zdlsh)
+        .bind(QStringLiteral("czy"), notNull(by.code))
+        .bind(QStringLiteral("sfrq"), today);
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        bindLineColumns(insert, lines.at(row), QString::number(row));
+    if (!insert.exec())
+        return fail(error, insert.errorText());
     const PendingLine &last = lines.constLast();
     return execute(m_server,
                    QStringLiteral("insert into zf_fjsfhzb(zdlsh,sgdh,fjbh,Fjmc,Fjlx,ySfje,Zkje,Ssje,czy,jzrq,nf,yf,"

@@ -326,7 +326,7 @@ private slots:
         QVERIFY(error.contains(QStringLiteral("1320")));
         QVERIFY(f.exec(f.server, QStringLiteral("delete from zf_fjsfmxlsb where fymc = '电费'")));
         QVERIFY(!settlement.settle(prepared->lines, {prepared->due, {}, prepared->due}, Clerk, &error));
-        QVERIFY2(error.contains(QStringLiteral("电费")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("有1条收费记录在服务器上已不存在")), qPrintable(error));
         QCOMPARE(f.documents(), 0);
         QCOMPARE(f.settledLines(), 0);
         QCOMPARE(f.localCopies(Room).size(), 3);
