@@ -172,36 +172,38 @@ std::optional<LeaseInfo> RoomCharges::leaseInfo(QString *error) const
     return info;
 }
 
+Statement RoomCharges::settledOf(const QString &select, int fkiid, const std::optional<QDate> &from,
+                                 const std::optional<QDate> &to, const QString &order) const
+{
+    Statement statement{select + QStringLiteral(" where "),
+                        {{QStringLiteral("fjbh"), m_fjbh}, {QStringLiteral("fkiid"), fkiid}}};
+    if (from && to) {
+        statement.sql += QStringLiteral("sfrq>= :rq0 and sfrq<= :rq1 and ");
+        statement.params.insert(QStringLiteral("rq0"), *from);
+        statement.params.insert(QStringLiteral("rq1"), *to);
+    }
+    statement.sql += QStringLiteral("fjbh= :fjbh and fkiid= :fkiid ") + order;
+    return statement;
+}
+
 Statement RoomCharges::settledLines(int fkiid) const
 {
-    return {QStringLiteral("select * from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid order by iid "),
-            {{QStringLiteral("fjbh"), m_fjbh}, {QStringLiteral("fkiid"), fkiid}}};
+    return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, {}, {}, QStringLiteral("order by iid "));
 }
 
 Statement RoomCharges::settledLines(int fkiid, const QDate &from, const QDate &to) const
 {
-    return {QStringLiteral("select * from zf_fjsfmxb where sfrq>= :rq0 and sfrq<= :rq1 and fjbh= :fjbh and "
-                           "fkiid= :fkiid order by iid "),
-            {{QStringLiteral("rq0"), from},
-             {QStringLiteral("rq1"), to},
-             {QStringLiteral("fjbh"), m_fjbh},
-             {QStringLiteral("fkiid"), fkiid}}};
+    return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, from, to, QStringLiteral("order by iid "));
 }
 
 Statement RoomCharges::settledTotal(int fkiid) const
 {
-    return {QStringLiteral("select sum(ssje) as expr1001  from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid "),
-            {{QStringLiteral("fjbh"), m_fjbh}, {QStringLiteral("fkiid"), fkiid}}};
+    return settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, {}, {}, QString());
 }
 
 Statement RoomCharges::settledTotal(int fkiid, const QDate &from, const QDate &to) const
 {
-    return {QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb where sfrq>= :rq0 and sfrq<= :rq1 and "
-                           "fjbh= :fjbh and fkiid= :fkiid "),
-            {{QStringLiteral("rq0"), from},
-             {QStringLiteral("rq1"), to},
-             {QStringLiteral("fjbh"), m_fjbh},
-             {QStringLiteral("fkiid"), fkiid}}};
+    return settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, from, to, QString());
 }
 
 Statement RoomCharges::settledMeterLines(const QString &kind, std::optional<int> year, std::optional<int> month,

@@ -100,6 +100,10 @@ public:
     bool deleteDocument(const QString &zdlsh, QString *error = nullptr) const;
 
 private:
+    // The select, then the room and tenant, within the days of settlement when given, then the order.
+    Statement settledOf(const QString &select, int fkiid, const std::optional<QDate> &from,
+                        const std::optional<QDate> &to, const QString &order) const;
+
     QSqlDatabase m_db;
     QString m_fjbh;
 };

@@ -5,6 +5,7 @@
 #include "app/tglobal.h"
 #include "billing/receipt.h"
 #include "billing/settlement.h"
+#include "billing/ui/livecomputation.h"
 #include "billing/ui/receiptreports.h"
 #include "billing/ui/tformjsgl.h"
 #include "data/documentnumber.h"
@@ -96,19 +97,6 @@ QLineEdit *numberBox(QWidget *parent, NumericKeys keys = NumericKeys::Number)
     return box;
 }
 
-// The product or difference of two texts in the shortest form; nothing when either is empty or no number.
-std::optional<QString> compute(const QString &a, const QString &b, bool product)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return std::nullopt;
-    const std::optional<Decimal> x = Decimal::parse(a);
-    const std::optional<Decimal> y = Decimal::parse(b);
-    const std::optional<Decimal> result = product ? x * y : x - y;
-    if (!result)
-        return std::nullopt;
-    return result->toString();
-}
-
 bool perAreaPropertyFee()
 {
     // Per area unless the settings say otherwise, as the settings' own default has it.
@@ -119,6 +107,46 @@ bool perAreaPropertyFee()
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// "电费" and "水费", electricity chosen; the electricity button.
+QRadioButton *addKindChoice(QWidget *page, QBoxLayout *layout, const QString &prefix)
+{
+    auto *electricity = new QRadioButton(billing::Electricity, page);
+    electricity->setObjectName(prefix + QStringLiteral("Electricity"));
+    auto *water = new QRadioButton(billing::Water, page);
+    water->setObjectName(prefix + QStringLiteral("Water"));
+    electricity->setChecked(true);
+    layout->addWidget(electricity);
+    layout->addWidget(water);
+    return electricity;
+}
+
+DataGrid *makeGrid(QWidget *page, const QString &name, QSqlQueryModel *model, const QList<DataGrid::Column> &columns)
+{
+    auto *grid = new DataGrid(page);
+    grid->setObjectName(name);
+    grid->bind(model, columns);
+    return grid;
+}
+
+// "总金额" and the label that shows it, at the right of the layout.
+QLabel *addTotal(QWidget *page, QBoxLayout *layout, const QString &name)
+{
+    layout->addStretch();
+    layout->addWidget(new QLabel(QObject::tr("总金额"), page));
+    auto *total = new QLabel(page);
+    total->setObjectName(name);
+    total->setMinimumWidth(100);
+    layout->addWidget(total);
+    return total;
+}
+
+// Buttons that Enter never presses: Enter belongs to the fields.
+void addPlainButtons(QWidget *page, QBoxLayout *layout, const QList<ButtonSpec> &buttons)
+{
+    for (QPushButton *button : addButtons(page, layout, buttons))
+        button->setAutoDefault(false);
 }
 
 QLabel *hint(const QString &text, QWidget *parent)
@@ -185,10 +213,9 @@ QWidget *TFormfjsf::buildEntryGroup()
 {
     auto *group = new QGroupBox(tr("收费项目录入后，再点收费结算收款"), this);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : addButtons(group, buttons,
-                                          {{tr("返回"), QStringLiteral("back"), [this] { reject(); }},
-                                           {tr("保存>>"), QStringLiteral("save"), [this] { saveLine(); }}}))
-        button->setAutoDefault(false);
+    addPlainButtons(group, buttons,
+                    {{tr("返回"), QStringLiteral("back"), [this] { reject(); }},
+                     {tr("保存>>"), QStringLiteral("save"), [this] { saveLine(); }}});
 
     m_item = new QComboBox(group);
     m_item->setObjectName(QStringLiteral("xmmc"));
@@ -276,21 +303,13 @@ QWidget *TFormfjsf::buildMeterPanel()
 QWidget *TFormfjsf::buildPendingTab()
 {
     auto *page = new QWidget;
-    m_pendingGrid = new DataGrid(page);
-    m_pendingGrid->setObjectName(QStringLiteral("pendingGrid"));
-    m_pendingGrid->bind(m_pendingModel, lineColumns(QStringLiteral("jzrq")));
+    m_pendingGrid = makeGrid(page, QStringLiteral("pendingGrid"), m_pendingModel, lineColumns(QStringLiteral("jzrq")));
     connect(m_pendingGrid, &DataGrid::rowActivated, this, &TFormfjsf::removeLine);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : addButtons(page, buttons,
-                                          {{tr("删除"), QStringLiteral("removeLine"), [this] { removeLine(); }},
-                                           {tr("收费结算收款"), QStringLiteral("settle"), [this] { settle(); }}}))
-        button->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(new QLabel(tr("总金额"), page));
-    m_pendingTotal = new QLabel(page);
-    m_pendingTotal->setObjectName(QStringLiteral("pendingTotal"));
-    m_pendingTotal->setMinimumWidth(100);
-    buttons->addWidget(m_pendingTotal);
+    addPlainButtons(page, buttons,
+                    {{tr("删除"), QStringLiteral("removeLine"), [this] { removeLine(); }},
+                     {tr("收费结算收款"), QStringLiteral("settle"), [this] { settle(); }}});
+    m_pendingTotal = addTotal(page, buttons, QStringLiteral("pendingTotal"));
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_pendingGrid, 1);
@@ -303,19 +322,12 @@ QWidget *TFormfjsf::buildPendingTab()
 QWidget *TFormfjsf::buildPendingMeterTab()
 {
     auto *page = new QWidget;
-    m_pendingElectricity = new QRadioButton(billing::Electricity, page);
-    m_pendingElectricity->setObjectName(QStringLiteral("pendingElectricity"));
-    auto *water = new QRadioButton(billing::Water, page);
-    water->setObjectName(QStringLiteral("pendingWater"));
-    m_pendingElectricity->setChecked(true);
-    connect(m_pendingElectricity, &QRadioButton::toggled, this, &TFormfjsf::showPendingMeters);
-    m_pendingMeterGrid = new DataGrid(page);
-    m_pendingMeterGrid->setObjectName(QStringLiteral("pendingMeterGrid"));
-    m_pendingMeterGrid->bind(m_pendingMeterModel, meterColumns(QStringLiteral("jzrq")));
     auto *kinds = new QHBoxLayout;
-    kinds->addWidget(m_pendingElectricity);
-    kinds->addWidget(water);
+    m_pendingElectricity = addKindChoice(page, kinds, QStringLiteral("pending"));
     kinds->addStretch();
+    connect(m_pendingElectricity, &QRadioButton::toggled, this, &TFormfjsf::showPendingMeters);
+    m_pendingMeterGrid =
+        makeGrid(page, QStringLiteral("pendingMeterGrid"), m_pendingMeterModel, meterColumns(QStringLiteral("jzrq")));
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(kinds);
     layout->addWidget(m_pendingMeterGrid, 1);
@@ -334,24 +346,15 @@ QWidget *TFormfjsf::buildSettledTab()
     filter->addWidget(m_settledFrom);
     filter->addWidget(new QLabel(tr("到"), page));
     filter->addWidget(m_settledTo);
-    for (QPushButton *button :
-         addButtons(page, filter,
+    addPlainButtons(page, filter,
                     {{tr("查询"), QStringLiteral("settledQuery"), [this] { querySettled(); }},
                      {tr("删除整张收费单据"), QStringLiteral("deleteDocument"), [this] { deleteDocument(); }},
-                     {tr("补打单据"), QStringLiteral("reprint"), [this] { reprintDocument(); }}}))
-        button->setAutoDefault(false);
+                     {tr("补打单据"), QStringLiteral("reprint"), [this] { reprintDocument(); }}});
     filter->addStretch();
 
-    m_settledGrid = new DataGrid(page);
-    m_settledGrid->setObjectName(QStringLiteral("settledGrid"));
-    m_settledGrid->bind(m_settledModel, lineColumns(QStringLiteral("sfrq")));
+    m_settledGrid = makeGrid(page, QStringLiteral("settledGrid"), m_settledModel, lineColumns(QStringLiteral("sfrq")));
     auto *total = new QHBoxLayout;
-    total->addStretch();
-    total->addWidget(new QLabel(tr("总金额"), page));
-    m_settledTotal = new QLabel(page);
-    m_settledTotal->setObjectName(QStringLiteral("settledTotal"));
-    m_settledTotal->setMinimumWidth(100);
-    total->addWidget(m_settledTotal);
+    m_settledTotal = addTotal(page, total, QStringLiteral("settledTotal"));
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filter);
@@ -363,30 +366,22 @@ QWidget *TFormfjsf::buildSettledTab()
 QWidget *TFormfjsf::buildSettledMeterTab()
 {
     auto *page = new QWidget;
-    m_settledElectricity = new QRadioButton(billing::Electricity, page);
-    m_settledElectricity->setObjectName(QStringLiteral("settledElectricity"));
-    auto *water = new QRadioButton(billing::Water, page);
-    water->setObjectName(QStringLiteral("settledWater"));
-    m_settledElectricity->setChecked(true);
+    auto *filter = new QHBoxLayout;
+    m_settledElectricity = addKindChoice(page, filter, QStringLiteral("settled"));
     connect(m_settledElectricity, &QRadioButton::toggled, this, &TFormfjsf::clearSettledMeters);
     m_settledYear = numberBox(page, NumericKeys::Digits);
     m_settledYear->setObjectName(QStringLiteral("settledYear"));
     m_settledMonth = numberBox(page, NumericKeys::Digits);
     m_settledMonth->setObjectName(QStringLiteral("settledMonth"));
-    auto *filter = new QHBoxLayout;
-    filter->addWidget(m_settledElectricity);
-    filter->addWidget(water);
     filter->addWidget(new QLabel(tr("年份"), page));
     filter->addWidget(m_settledYear);
     filter->addWidget(new QLabel(tr("月份"), page));
     filter->addWidget(m_settledMonth);
-    for (QPushButton *button : addButtons(
-             page, filter, {{tr("查询"), QStringLiteral("settledMeterQuery"), [this] { querySettledMeters(); }}}))
-        button->setAutoDefault(false);
+    addPlainButtons(page, filter,
+                    {{tr("查询"), QStringLiteral("settledMeterQuery"), [this] { querySettledMeters(); }}});
     filter->addStretch();
-    m_settledMeterGrid = new DataGrid(page);
-    m_settledMeterGrid->setObjectName(QStringLiteral("settledMeterGrid"));
-    m_settledMeterGrid->bind(m_settledMeterModel, meterColumns(QStringLiteral("sfrq")));
+    m_settledMeterGrid =
+        makeGrid(page, QStringLiteral("settledMeterGrid"), m_settledMeterModel, meterColumns(QStringLiteral("sfrq")));
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filter);
     layout->addWidget(m_settledMeterGrid, 1);
@@ -424,30 +419,14 @@ QWidget *TFormfjsf::buildLeaseTab()
 
 void TFormfjsf::connectComputations()
 {
-    for (const QString &name : {Price, Quantity})
-        connect(m_ordinary.field<QLineEdit>(name), &QLineEdit::textChanged, this, &TFormfjsf::computeAmount);
-    for (const QString &name : {LastReading, ThisReading})
-        connect(m_meter.field<QLineEdit>(name), &QLineEdit::textChanged, this, &TFormfjsf::computeConsumption);
-    for (const QString &name : {Consumption, MeterPrice})
-        connect(m_meter.field<QLineEdit>(name), &QLineEdit::textChanged, this, &TFormfjsf::computeMeterAmount);
-}
-
-void TFormfjsf::computeAmount()
-{
-    if (const auto amount = compute(m_ordinary.text(Price), m_ordinary.text(Quantity), true))
-        m_ordinary.setText(Amount, *amount);
-}
-
-void TFormfjsf::computeConsumption()
-{
-    if (const auto consumption = compute(m_meter.text(ThisReading), m_meter.text(LastReading), false))
-        m_meter.setText(Consumption, *consumption);
-}
-
-void TFormfjsf::computeMeterAmount()
-{
-    if (const auto amount = compute(m_meter.text(Consumption), m_meter.text(MeterPrice), true))
-        m_meter.setText(MeterAmount, *amount);
+    const auto ordinary = [this](const QString &name) { return m_ordinary.field<QLineEdit>(name); };
+    const auto meter = [this](const QString &name) { return m_meter.field<QLineEdit>(name); };
+    computeOnChange({ordinary(Price), ordinary(Quantity)}, ordinary(Price), ordinary(Quantity), Operation::Product,
+                    ordinary(Amount));
+    computeOnChange({meter(LastReading), meter(ThisReading)}, meter(ThisReading), meter(LastReading),
+                    Operation::Difference, meter(Consumption));
+    computeOnChange({meter(Consumption), meter(MeterPrice)}, meter(Consumption), meter(MeterPrice), Operation::Product,
+                    meter(MeterAmount));
 }
 
 void TFormfjsf::openWindow()
@@ -530,7 +509,7 @@ void TFormfjsf::fillLastReading()
     if (!billing::isMeterItem(m_item->currentText()))
         return;
     if (m_meter.text(MeterYear).isEmpty())
-        return void(refuse(m_meter, MeterYear, tr("年份不能为空！")));
+        return refuse(m_meter, MeterYear, tr("年份不能为空！"));
     if (m_meterMonth->text().isEmpty()) {
         showMessage(tr("月份不能为空！"));
         m_meterMonth->setFocus();
@@ -541,18 +520,21 @@ void TFormfjsf::fillLastReading()
     chooseItem(m_item->currentText());
 }
 
-bool TFormfjsf::refuse(const EntryFields &fields, const QString &field, const QString &message) const
+void TFormfjsf::refuse(const EntryFields &fields, const QString &field, const QString &message) const
 {
     fields.refuse({field, message});
-    return false;
 }
 
 std::optional<PendingLine> TFormfjsf::ordinaryLine()
 {
-    if (m_ordinary.text(Price).isEmpty())
-        return refuse(m_ordinary, Price, tr("单价不能为空！")), std::nullopt;
-    if (m_ordinary.text(Amount).isEmpty())
-        return refuse(m_ordinary, Amount, tr("金额 不能为空！")), std::nullopt;
+    if (m_ordinary.text(Price).isEmpty()) {
+        refuse(m_ordinary, Price, tr("单价不能为空！"));
+        return std::nullopt;
+    }
+    if (m_ordinary.text(Amount).isEmpty()) {
+        refuse(m_ordinary, Amount, tr("金额 不能为空！"));
+        return std::nullopt;
+    }
     const auto box = [this](const QString &name) { return m_ordinary.field<QLineEdit>(name); };
     const std::optional<Decimal> price = readNumber(box(Price));
     const std::optional<Decimal> quantity = price ? readNumber(box(Quantity), Decimal(1)) : std::nullopt;
@@ -587,7 +569,8 @@ std::optional<PendingLine> TFormfjsf::meterLine()
                 return std::nullopt;
             }
         } else if (m_meter.text(name).isEmpty()) {
-            return refuse(m_meter, name, message), std::nullopt;
+            refuse(m_meter, name, message);
+            return std::nullopt;
         }
     }
     const auto box = [this](const QString &name) { return m_meter.field<QLineEdit>(name); };
@@ -618,8 +601,10 @@ std::optional<PendingLine> TFormfjsf::meterLine()
 bool TFormfjsf::confirmMeterReading(const PendingLine &line)
 {
     const bool electricity = meterKind() == billing::Electricity;
-    if ((electricity ? line.bcdbsl : line.bcsbsl) < (electricity ? line.scdbsl : line.scsbsl))
-        return refuse(m_meter, ThisReading, billing::RoomCharges::readingBelowLastMessage());
+    if ((electricity ? line.bcdbsl : line.bcsbsl) < (electricity ? line.scdbsl : line.scsbsl)) {
+        refuse(m_meter, ThisReading, billing::RoomCharges::readingBelowLastMessage());
+        return false;
+    }
     QString error;
     const auto recent = m_charges.recentConsumption(meterKind(), &error);
     if (!recent) {

@@ -74,14 +74,12 @@ private:
     bool meterPanelShown() const;
     QString meterKind() const;
     void clearEntry();
-    void computeAmount();
-    void computeConsumption();
-    void computeMeterAmount();
 
     std::optional<billing::PendingLine> ordinaryLine();
     std::optional<billing::PendingLine> meterLine();
     bool confirmMeterReading(const billing::PendingLine &line);
-    bool refuse(const EntryFields &fields, const QString &field, const QString &message) const;
+    // Shows the message with the focus on the field.
+    void refuse(const EntryFields &fields, const QString &field, const QString &message) const;
 
     void reopenPending();
     void refreshPendingTotal(bool emptyWhenNone = false);

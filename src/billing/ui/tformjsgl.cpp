@@ -3,6 +3,7 @@
 #include "app/dbhouse.h"
 #include "app/operatorcontext.h"
 #include "billing/receipt.h"
+#include "billing/ui/livecomputation.h"
 #include "billing/ui/receiptreports.h"
 #include "data/ui/buttonrow.h"
 #include "data/ui/fieldcheck.h"
@@ -23,14 +24,6 @@ const QString Cash = QStringLiteral("sx");
 const QString Change = QStringLiteral("zl");
 const QString Remark = QStringLiteral("bz");
 
-// a − b in the shortest form, or nothing when either text is no number.
-std::optional<QString> difference(const QString &a, const QString &b)
-{
-    const std::optional<Decimal> result = Decimal::parse(a) - Decimal::parse(b);
-    if (!result)
-        return std::nullopt;
-    return result->toString();
-}
 } // namespace
 
 TFormjsgl::TFormjsgl(const QString &fjbh, const QList<billing::PendingLine> &lines, const Decimal &due, QWidget *parent)
@@ -67,8 +60,10 @@ void TFormjsgl::buildLayout()
     room->setObjectName(QStringLiteral("fjbh"));
     room->hide();
 
-    connect(m_fields.field<QLineEdit>(Discount), &QLineEdit::textChanged, this, &TFormjsgl::computeReceived);
-    connect(m_fields.field<QLineEdit>(Cash), &QLineEdit::textChanged, this, &TFormjsgl::computeChange);
+    // Only the discount recomputes the received amount, only the cash the change.
+    const auto box = [this](const QString &name) { return m_fields.field<QLineEdit>(name); };
+    computeOnChange({box(Discount)}, box(Due), box(Discount), Operation::Difference, box(Received));
+    computeOnChange({box(Cash)}, box(Cash), box(Received), Operation::Difference, box(Change));
     m_fields.walkEnter();
 
     auto *buttons = new QHBoxLayout;
@@ -83,26 +78,6 @@ void TFormjsgl::buildLayout()
     layout->setSpacing(16);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-}
-
-void TFormjsgl::computeReceived()
-{
-    const QString due = m_fields.text(Due);
-    const QString discount = m_fields.text(Discount);
-    if (due.isEmpty() || discount.isEmpty())
-        return;
-    if (const std::optional<QString> received = difference(due, discount))
-        m_fields.setText(Received, *received);
-}
-
-void TFormjsgl::computeChange()
-{
-    const QString cash = m_fields.text(Cash);
-    const QString received = m_fields.text(Received);
-    if (cash.isEmpty() || received.isEmpty())
-        return;
-    if (const std::optional<QString> change = difference(cash, received))
-        m_fields.setText(Change, *change);
 }
 
 bool TFormjsgl::requireAmount(const QString &field, const QString &message, bool focus) const

@@ -29,8 +29,6 @@ public:
 
 private:
     void buildLayout();
-    void computeReceived();
-    void computeChange();
     // The receipt of what the dialog shows now.
     std::optional<billing::Receipt> receipt() const;
     bool requireAmount(const QString &field, const QString &message, bool focus) const;
