@@ -263,6 +263,8 @@ QWidget *TFormfjsf::buildOrdinaryPanel()
         if (name == Year || name == Month)
             grid->addWidget(new QLabel(tr("(可不填)"), panel), row, 2);
     }
+    // The meter panel is taller; these fields stay together at the top.
+    grid->setRowStretch(int(fields.size()), 1);
     m_ordinary.walkEnter();
     return panel;
 }
