@@ -313,6 +313,14 @@ private slots:
             QCOMPARE(lineRows(f.db(), "zf_fjsfmxlsb"),
                      QStringList{"SF24050600200001||东区101室|单间|电费|电费|100|250|0|0|150|0.6|90|0|90|clerk|"
                                  "2024-05-06|2024|5|7|张三"});
+            // The pending meter tab lists it under "电费" with the electricity readings, under "水费" not at all.
+            child<QTabWidget>(may, "tabs")->setCurrentIndex(1);
+            DataGrid *meters = child<DataGrid>(may, "pendingMeterGrid");
+            QCOMPARE(ChargesFixture::shownRows(meters, {5, 7, 8, 11}), QStringList{"电费|100|250|150"});
+            QVERIFY(!meters->isColumnHidden(7) && meters->isColumnHidden(9));
+            child<QRadioButton>(may, "pendingWater")->setChecked(true);
+            QCOMPARE(meters->rowCount(), 0);
+            QVERIFY(meters->isColumnHidden(7) && !meters->isColumnHidden(9));
             onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
             may.settle();
             QCOMPARE(f.count("select count(*) from zf_fjsfmxb where sflx='电费' and bcdbsl=250"), 1);
