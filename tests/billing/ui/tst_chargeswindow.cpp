@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
     }
 
-    // Lines typed in land on both databases with the Part's columns; the entry is cleared but for the number, year
+    // Lines typed in land on both databases with every column; the entry is cleared but for the number, year
     // and month; the tenant comes from the room, whatever key the opener passed.
     void savesLinesOnBothDatabases_data() { testdb::addEngineRows(); }
     void savesLinesOnBothDatabases()

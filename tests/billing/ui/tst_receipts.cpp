@@ -72,7 +72,7 @@ const PdfWord *wordAt(const QList<PdfWord> &words, const QString &text, qreal to
 
 } // namespace
 
-// The two receipts on paper: JIS B5, the Part's positions and patterns, the left margin of the print settings, the
+// The two receipts on paper: JIS B5, the designed positions and patterns, the left margin of the print settings, the
 // meter columns; what the preview shows is what the printout shows.
 class TestReceipts : public QObject
 {
@@ -99,7 +99,7 @@ class TestReceipts : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // Captions and values where the Part places them, amounts in their patterns, everything within the leftmost
+    // Captions and values where the layout places them, amounts in their patterns, everything within the leftmost
     // 200 pixels, and no caption for an empty remark.
     void narrowReceipt()
     {
