@@ -14,11 +14,26 @@ QHash<QString, Action> &actions()
     static QHash<QString, Action> map;
     return map;
 }
+QHash<QString, RoomWindow> &roomWindows()
+{
+    static QHash<QString, RoomWindow> map;
+    return map;
+}
 } // namespace
 
 void registerWindow(const QString &key, WindowFactory factory)
 {
     windows().insert(key, std::move(factory));
+}
+
+void registerRoomWindow(const QString &key, RoomWindow window)
+{
+    roomWindows().insert(key, std::move(window));
+}
+
+RoomWindow roomWindow(const QString &key)
+{
+    return roomWindows().value(key);
 }
 
 void registerAction(const QString &key, Action action)
@@ -40,6 +55,7 @@ void clear()
 {
     windows().clear();
     actions().clear();
+    roomWindows().clear();
 }
 
 } // namespace windowcatalogue

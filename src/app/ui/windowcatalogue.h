@@ -23,7 +23,22 @@ inline const QString ExpiryAfterLoginKey = QStringLiteral("expiry.afterlogin");
 inline const QString ExpiryByWarningDateKey = QStringLiteral("expiry.warning");
 inline const QString ExpiryMenuKey = QStringLiteral("s_bjxx");
 
+// A modal window that serves one room (the charges window), opened with the room its opener hands over.
+struct RoomArguments
+{
+    QString fjbh, fjmc, fjlx;
+    int fkiid = 0;
+    // Opened from the room status board: the window names the room in its list's caption.
+    bool fromBoard = false;
+};
+using RoomWindow = std::function<void(QWidget *parent, const RoomArguments &room)>;
+// The room's charges window, "出租收费管理".
+inline const QString ChargesKey = QStringLiteral("TFormfjsf");
+
 void registerWindow(const QString &key, WindowFactory factory);
+void registerRoomWindow(const QString &key, RoomWindow window);
+// Nothing for a key never registered.
+RoomWindow roomWindow(const QString &key);
 void registerAction(const QString &key, Action action);
 WindowFactory window(const QString &key);
 Action action(const QString &key);

@@ -6,6 +6,7 @@
 #include "admin/ui/tuserfm.h"
 #include "admin/ui/tyhsqglfm.h"
 #include "app/ui/windowcatalogue.h"
+#include "billing/ui/tformfjsf.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
@@ -28,6 +29,7 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_sqgl"), [] { return new Tyhsqglfm; });
     registerWindow(QStringLiteral("s_sjbf"), [] { return new TFormsjbf; });
     registerWindow(QStringLiteral("s_czrz"), [] { return new TFormczrz; });
+    registerRoomWindow(ChargesKey, &TFormfjsf::open);
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);
     registerAction(ExpiryMenuKey, &expiryactions::fromMenu);

@@ -1,0 +1,108 @@
+#pragma once
+
+// A server database for a benchmark: a database of its own on the PostgreSQL server named by LANTING_TEST_PG_PORT
+// (as ./test starts one; dropped afterwards), else a SQLite file in a temporary folder. Header only.
+#include "data/database.h"
+#include "data/query.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTemporaryDir>
+
+namespace benchsupport {
+
+class BenchDatabase
+{
+public:
+    explicit BenchDatabase(const QString &connectionName) : m_name(connectionName)
+    {
+        bool portGiven = false;
+        const int port = qEnvironmentVariableIntValue("LANTING_TEST_PG_PORT", &portGiven);
+        if (portGiven && port > 0) {
+            m_target.engine = Engine::Postgres;
+            m_target.host = QStringLiteral("127.0.0.1");
+            m_target.port = port;
+            m_target.database = QStringLiteral("lt_bench_%1").arg(QCoreApplication::applicationPid());
+            if (!admin(QStringLiteral("create database %1 owner sa").arg(m_target.database)))
+                return;
+        } else {
+            m_target = ConnectionTarget::sqliteFile(m_dir.filePath(QStringLiteral("server.db")), false);
+        }
+        QString error;
+        m_ready = openConnection(m_name, m_target, &error) && schema::ensure(db(), &error);
+        if (!m_ready)
+            qWarning() << "bench database:" << error;
+    }
+    ~BenchDatabase()
+    {
+        closeConnection(m_name);
+        if (m_target.engine == Engine::Postgres)
+            admin(QStringLiteral("drop database if exists %1 with (force)").arg(m_target.database));
+    }
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+
+    bool isReady() const { return m_ready; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    Engine engine() const { return m_target.engine; }
+    const char *engineName() const { return m_target.engine == Engine::Postgres ? "PostgreSQL" : "SQLite"; }
+
+    // count settled lines over rooms R0001 to R<rooms>, four to a document, dated over the last 400 days, every
+    // eighth an electricity line. Room R0001 gets `firstRoomLines` of them on top.
+    bool fillSettledLines(int count, int rooms, int firstRoomLines, QString *error) const
+    {
+        const bool pg = engine() == Engine::Postgres;
+        const QString numbers = pg ? QStringLiteral("generate_series(0, cast(:last as integer)) as n")
+                                   : QStringLiteral("(with recursive s(n) as (select 0 union all select n + 1 from s "
+                                                    "where n < :last) select n from s)");
+        const QString room = pg ? QStringLiteral("'R' || lpad(cast(%1 as text), 4, '0')")
+                                : QStringLiteral("'R' || substr('0000' || (%1), -4, 4)");
+        const QString day = pg ? QStringLiteral("current_date - cast(n % 400 as integer)")
+                               : QStringLiteral("date('now', '-' || (n % 400) || ' days')");
+        const QString lines =
+            QStringLiteral(
+                "insert into zf_fjsfmxb(zdlsh,sgdh,fjbh,fjmc,fjlx,sflx,fymc,scdbsl,bcdbsl,scsbsl,bcsbsl,sl,dj,"
+                "ysfje,zkje,ssje,czy,jzrq,sfrq,nf,yf,fkiid,fkxm) "
+                "select 'SF' || (100000000 + n / 4), '', %1, '东区', '单间', "
+                "case when n % 8 = 0 then '电费' else '房租租金' end, "
+                "case when n % 8 = 0 then '电费' else '房租租金' end, 0, n % 1000, 0, 0, 1, 120.5, 120.5, 0, "
+                "120.5, 'admin', %2, %2, 2024, n % 12 + 1, 7, '张三' from %3")
+                .arg(QStringLiteral("%1"), day, numbers);
+        const QString documents =
+            QStringLiteral(
+                "insert into zf_fjsfhzb(zdlsh,sgdh,fjbh,fjmc,fjlx,ysfje,zkje,ssje,czy,jzrq,nf,yf,fkxm,fkiid) "
+                "select 'SF' || (100000000 + n), '', %1, '东区', '单间', 482, 0, 482, 'admin', %2, 2024, "
+                "n % 12 + 1, '张三', 7 from %3")
+                .arg(room.arg(QStringLiteral("n % %1 + 1").arg(rooms)), day, numbers);
+        Transaction transaction(db());
+        return execute(db(), lines.arg(room.arg(QStringLiteral("n / 4 % %1 + 1").arg(rooms))), {{"last", count - 1}},
+                       error) &&
+               execute(db(), documents, {{"last", count / 4 - 1}}, error) &&
+               (firstRoomLines == 0 ||
+                execute(db(), lines.arg(QStringLiteral("'R0001'")), {{"last", firstRoomLines - 1}}, error)) &&
+               transaction.commit(error) && (!pg || execute(db(), QStringLiteral("analyze"), {}, error));
+    }
+
+private:
+    bool admin(const QString &sql) const
+    {
+        ConnectionTarget postgres = m_target;
+        postgres.database = QStringLiteral("postgres");
+        const QString name = m_name + QStringLiteral("_admin");
+        QString error;
+        const bool ok =
+            openConnection(name, postgres, &error) && execute(QSqlDatabase::database(name, false), sql, {}, &error);
+        closeConnection(name);
+        if (!ok)
+            qWarning() << sql << error;
+        return ok;
+    }
+
+    QString m_name;
+    QTemporaryDir m_dir;
+    ConnectionTarget m_target;
+    bool m_ready = false;
+};
+
+} // namespace benchsupport

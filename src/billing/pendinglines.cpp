@@ -1,0 +1,374 @@
+#include "billing/pendinglines.h"
+
+#include "data/database.h"
+#include "data/query.h"
+#include "data/textformat.h"
+
+#include <QSet>
+
+namespace billing {
+namespace {
+
+const QString LineColumns = QStringLiteral("zdlsh,sgdh,fjbh,Fjmc,Fjlx,Sflx,Fymc,scdbsl,Bcdbsl,scsbsl,Bcsbsl,sl,dj,"
+                                           "ySfje,Zkje,Ssje,czy,jzrq,nf,yf,fkiid,fkxm,tzbz");
+const QString LineValues = QStringLiteral(":zdlsh,:sgdh,:fjbh,:fjmc,:fjlx,:sflx,:fymc,:scdbsl,:bcdbsl,:scsbsl,:bcsbsl,"
+                                          ":sl,:dj,:ysfje,:zkje,:ssje,:czy,:jzrq,:nf,:yf,:fkiid,:fkxm,:tzbz");
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool run(Query &query, QString *error)
+{
+    return query.exec() || fail(error, query.errorText());
+}
+
+std::optional<int> optionalColumn(const Query &query, const QString &column)
+{
+    if (query.isNull(column))
+        return std::nullopt;
+    return query.number(column);
+}
+
+PendingLine readLine(const Query &query)
+{
+    const auto amount = [&query](const char *column) {
+        return Decimal::fromVariant(query.value(QLatin1String(column)));
+    };
+    PendingLine line;
+    line.iid = query.number(QStringLiteral("iid"));
+    line.serverIid = query.number(QStringLiteral("bdiid"));
+    line.zdlsh = query.text(QStringLiteral("zdlsh"));
+    line.sgdh = query.text(QStringLiteral("sgdh"));
+    line.fjbh = query.text(QStringLiteral("fjbh"));
+    line.fjmc = query.text(QStringLiteral("fjmc"));
+    line.fjlx = query.text(QStringLiteral("fjlx"));
+    line.sflx = query.text(QStringLiteral("sflx"));
+    line.fymc = query.text(QStringLiteral("fymc"));
+    line.scdbsl = amount("scdbsl");
+    line.bcdbsl = amount("bcdbsl");
+    line.scsbsl = amount("scsbsl");
+    line.bcsbsl = amount("bcsbsl");
+    line.sl = amount("sl");
+    line.dj = amount("dj");
+    line.ysfje = amount("ysfje");
+    line.zkje = amount("zkje");
+    line.ssje = amount("ssje");
+    line.czy = query.text(QStringLiteral("czy"));
+    line.jzrq = textformat::toDate(query.value(QStringLiteral("jzrq")));
+    line.nf = optionalColumn(query, QStringLiteral("nf"));
+    line.yf = optionalColumn(query, QStringLiteral("yf"));
+    line.fkiid = query.number(QStringLiteral("fkiid"));
+    line.fkxm = query.text(QStringLiteral("fkxm"));
+    line.tzbz = query.text(QStringLiteral("tzbz"));
+    return line;
+}
+
+// Runs an update or delete of zf_fjsfmxlsb (the statement up to its condition) on the server copies of the lines and
+// returns how many rows it changed. A copy is found by its own key with the local key and room, all of them in one
+// statement; a line written before the local copy kept that key, by its local key, room and number on its own.
+std::optional<int> onServerCopies(const QSqlDatabase &server, const QString &statement, const QVariantMap &params,
+                                  const QList<PendingLine> &lines, QString *error)
+{
+    const auto runOne = [&](const QString &condition, const QVariantMap &keys) -> std::optional<int> {
+        Query query(server, statement + condition);
+        for (const QVariantMap *values : {&params, &keys}) {
+            for (auto it = values->cbegin(); it != values->cend(); ++it)
+                query.bind(it.key(), it.value());
+        }
+        if (!run(query, error))
+            return std::nullopt;
+        return query.raw().numRowsAffected();
+    };
+    int changed = 0;
+    QStringList keyed;
+    QVariantMap keys;
+    for (const PendingLine &line : lines) {
+        if (line.serverIid > 0) {
+            const QString n = QString::number(keyed.size());
+            keyed << QStringLiteral("(:s%1,:l%1,:r%1)").arg(n);
+            keys.insert(QStringLiteral("s") + n, line.serverIid);
+            keys.insert(QStringLiteral("l") + n, line.iid);
+            keys.insert(QStringLiteral("r") + n, notNull(line.fjbh));
+            continue;
+        }
+        const std::optional<int> one = runOne(QStringLiteral(" where bdiid= :bdiid and zdlsh= :zdlsh and fjbh= :fjbh "),
+                                              {{QStringLiteral("bdiid"), line.iid},
+                                               {QStringLiteral("zdlsh"), notNull(line.zdlsh)},
+                                               {QStringLiteral("fjbh"), notNull(line.fjbh)}});
+        if (!one)
+            return std::nullopt;
+        changed += *one;
+    }
+    if (!keyed.isEmpty()) {
+        const std::optional<int> all =
+            runOne(QStringLiteral(" where (iid, bdiid, fjbh) in (%1)").arg(keyed.join(u',')), keys);
+        if (!all)
+            return std::nullopt;
+        changed += *all;
+    }
+    return changed;
+}
+
+// Inserts and returns the new row's key.
+std::optional<int> insertReturningKey(const QSqlDatabase &db, const QString &sql,
+                                      const std::function<void(Query &)> &bindValues, QString *error)
+{
+    const bool pg = engineOf(db) == Engine::Postgres;
+    Query insert(db, pg ? sql + QStringLiteral(" returning iid") : sql);
+    bindValues(insert);
+    if (!run(insert, error))
+        return std::nullopt;
+    QVariant key;
+    if (pg)
+        key = insert.next() ? insert.raw().value(0) : QVariant();
+    else
+        key = insert.raw().lastInsertId();
+    bool ok = false;
+    const int iid = key.toInt(&ok);
+    if (!ok || iid <= 0) {
+        fail(error, QStringLiteral("无法读取新记录的编号"));
+        return std::nullopt;
+    }
+    return iid;
+}
+
+void bindPendingLine(Query &query, const PendingLine &line)
+{
+    bindLineColumns(query, line);
+    query.bind(QStringLiteral("zdlsh"), notNull(line.zdlsh))
+        .bind(QStringLiteral("czy"), notNull(line.czy))
+        .bind(QStringLiteral("tzbz"), line.tzbz.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : line.tzbz);
+}
+
+} // namespace
+
+QVariant optionalInteger(const std::optional<int> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+}
+
+void bindLineColumns(Query &query, const PendingLine &line, const QString &suffix)
+{
+    const auto name = [&suffix](const char *column) { return QLatin1String(column) + suffix; };
+    query.bind(name("sgdh"), notNull(line.sgdh))
+        .bind(name("fjbh"), notNull(line.fjbh))
+        .bind(name("fjmc"), notNull(line.fjmc))
+        .bind(name("fjlx"), notNull(line.fjlx))
+        .bind(name("sflx"), notNull(line.sflx))
+        .bind(name("fymc"), notNull(line.fymc))
+        .bind(name("scdbsl"), line.scdbsl.toVariant())
+        .bind(name("bcdbsl"), line.bcdbsl.toVariant())
+        .bind(name("scsbsl"), line.scsbsl.toVariant())
+        .bind(name("bcsbsl"), line.bcsbsl.toVariant())
+        .bind(name("sl"), line.sl.toVariant())
+        .bind(name("dj"), line.dj.toVariant())
+        .bind(name("ysfje"), line.ysfje.toVariant())
+        .bind(name("zkje"), line.zkje.toVariant())
+        .bind(name("ssje"), line.ssje.toVariant())
+        .bind(name("jzrq"), line.jzrq)
+        .bind(name("nf"), optionalInteger(line.nf))
+        .bind(name("yf"), optionalInteger(line.yf))
+        .bind(name("fkiid"), line.fkiid)
+        .bind(name("fkxm"), notNull(line.fkxm));
+}
+
+PendingLines::PendingLines(QSqlDatabase local, QSqlDatabase server)
+    : m_local(std::move(local)), m_server(std::move(server))
+{
+}
+
+QString PendingLines::roomStatement()
+{
+    return QStringLiteral("select * from zf_fjsfmxlsb where fjbh= :fjbh  order by iid ");
+}
+
+std::optional<int> PendingLines::insertLocal(const PendingLine &line, QString *error) const
+{
+    return insertReturningKey(
+        m_local, QStringLiteral("insert into zf_fjsfmxlsb(%1) values(%2)").arg(LineColumns, LineValues),
+        [&line](Query &query) { bindPendingLine(query, line); }, error);
+}
+
+std::optional<int> PendingLines::insertServer(const PendingLine &line, int localIid, QString *error) const
+{
+    return insertReturningKey(
+        m_server, QStringLiteral("insert into zf_fjsfmxlsb(%1,bdiid) values(%2,:bdiid)").arg(LineColumns, LineValues),
+        [&line, localIid](Query &query) {
+            bindPendingLine(query, line);
+            query.bind(QStringLiteral("bdiid"), localIid);
+        },
+        error);
+}
+
+std::optional<int> PendingLines::add(const PendingLine &line, QString *error) const
+{
+    const std::optional<QList<int>> keys = add(QList<PendingLine>{line}, ServerWork(), error);
+    if (!keys)
+        return std::nullopt;
+    return keys->constFirst();
+}
+
+std::optional<QList<int>> PendingLines::add(const QList<PendingLine> &lines, const ServerWork &serverWork,
+                                            QString *error) const
+{
+    QString reason;
+    if (Transaction::isActiveOn(m_server)) {
+        // Joined to the caller's transaction the server copies would commit after the local ones, unguarded.
+        fail(error, QStringLiteral("待结算收费记录须在自己的服务器事务中写入"));
+        return std::nullopt;
+    }
+    QList<int> keys;
+    {
+        Transaction local(m_local, Transaction::Mode::Immediate);
+        Transaction server(m_server);
+        if (!local.isActive() || !server.isActive()) {
+            fail(error, local.isActive() ? server.errorText() : local.errorText());
+            return std::nullopt;
+        }
+        for (const PendingLine &line : lines) {
+            const std::optional<int> localIid = insertLocal(line, &reason);
+            const std::optional<int> serverIid = localIid ? insertServer(line, *localIid, &reason) : std::nullopt;
+            if (!serverIid ||
+                !execute(m_local, QStringLiteral("update zf_fjsfmxlsb set bdiid= :bdiid where iid= :iid"),
+                         {{QStringLiteral("bdiid"), *serverIid}, {QStringLiteral("iid"), *localIid}}, &reason)) {
+                fail(error, reason);
+                return std::nullopt;
+            }
+            keys << *localIid;
+        }
+        if (serverWork && !serverWork(&reason)) {
+            fail(error, reason);
+            return std::nullopt;
+        }
+        // The local copies commit first: should the server then fail, they are taken back here, where nothing
+        // else writes; a local copy left without its server copy is dropped the next time the room is listed.
+        if (!local.commit(&reason)) {
+            fail(error, reason);
+            return std::nullopt;
+        }
+        if (server.commit(&reason))
+            return keys;
+    }
+    for (const int iid : std::as_const(keys))
+        execute(m_local, QStringLiteral("delete from zf_fjsfmxlsb where iid= :iid "), {{QStringLiteral("iid"), iid}});
+    fail(error, reason);
+    return std::nullopt;
+}
+
+bool PendingLines::remove(int iid, QString *error) const
+{
+    Query read(m_local, QStringLiteral("select * from zf_fjsfmxlsb where iid= :iid "));
+    read.bind(QStringLiteral("iid"), iid);
+    if (!run(read, error))
+        return false;
+    if (!read.next())
+        return true;
+    const QList<PendingLine> line{readLine(read)};
+    {
+        Transaction server(m_server);
+        if (!onServerCopies(m_server, QStringLiteral("delete from zf_fjsfmxlsb"), {}, line, error) ||
+            !server.commit(error))
+            return false;
+    }
+    return removeLocalCopies(m_local, line, error);
+}
+
+std::optional<QList<PendingLine>> PendingLines::ofRoom(const QString &fjbh, QString *error) const
+{
+    Query query(m_local, roomStatement());
+    query.bind(QStringLiteral("fjbh"), fjbh);
+    if (!run(query, error))
+        return std::nullopt;
+    QList<PendingLine> lines;
+    while (query.next())
+        lines << readLine(query);
+    return lines;
+}
+
+std::optional<QString> PendingLines::renumber(const QString &fjbh, QString *error) const
+{
+    const std::optional<QList<PendingLine>> lines = ofRoom(fjbh, error);
+    if (!lines)
+        return std::nullopt;
+    if (lines->isEmpty())
+        return QString();
+    const QString zdlsh = lines->constFirst().zdlsh;
+    // The local copies change in a transaction that commits after the server's, so that a failing statement on
+    // either side changes neither. Should the local commit itself fail, the server copies are still found by their
+    // own key, and the next renumbering brings both to one number again.
+    Transaction local(m_local);
+    if (!execute(m_local, QStringLiteral("update zf_fjsfmxlsb set zdlsh= :zdlsh where fjbh= :fjbh "),
+                 {{QStringLiteral("zdlsh"), notNull(zdlsh)}, {QStringLiteral("fjbh"), fjbh}}, error))
+        return std::nullopt;
+    {
+        Transaction server(m_server);
+        if (!onServerCopies(m_server, QStringLiteral("update zf_fjsfmxlsb set zdlsh= :number"),
+                            {{QStringLiteral("number"), notNull(zdlsh)}}, *lines, error) ||
+            !server.commit(error))
+            return std::nullopt;
+    }
+    if (!local.commit(error))
+        return std::nullopt;
+    return zdlsh;
+}
+
+std::optional<int> PendingLines::dropOrphans(const QString &fjbh, QString *error) const
+{
+    const std::optional<QList<PendingLine>> lines = ofRoom(fjbh, error);
+    if (!lines)
+        return std::nullopt;
+    if (lines->isEmpty())
+        return 0;
+    Query copies(m_server, QStringLiteral("select iid, bdiid, zdlsh from zf_fjsfmxlsb where fjbh= :fjbh "));
+    copies.bind(QStringLiteral("fjbh"), fjbh);
+    if (!run(copies, error))
+        return std::nullopt;
+    QSet<QPair<int, int>> byKey;
+    QSet<QPair<int, QString>> byNumber;
+    while (copies.next()) {
+        const int bdiid = copies.number(QStringLiteral("bdiid"));
+        byKey.insert({copies.number(QStringLiteral("iid")), bdiid});
+        byNumber.insert({bdiid, copies.text(QStringLiteral("zdlsh"))});
+    }
+    QList<PendingLine> orphans;
+    for (const PendingLine &line : *lines) {
+        const bool present =
+            line.serverIid > 0 ? byKey.contains({line.serverIid, line.iid}) : byNumber.contains({line.iid, line.zdlsh});
+        if (!present)
+            orphans << line;
+    }
+    if (!orphans.isEmpty() && !removeLocalCopies(m_local, orphans, error))
+        return std::nullopt;
+    return int(orphans.size());
+}
+
+bool PendingLines::removeServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines, QString *error)
+{
+    const std::optional<int> removed =
+        onServerCopies(server, QStringLiteral("delete from zf_fjsfmxlsb"), {}, lines, error);
+    if (!removed)
+        return false;
+    if (*removed != lines.size())
+        return fail(error, tr("有%1条收费记录在服务器上已不存在（已结算或已被核销），本次结算没有保存，请重新结算。")
+                               .arg(lines.size() - *removed));
+    return true;
+}
+
+bool PendingLines::removeLocalCopies(const QSqlDatabase &local, const QList<PendingLine> &lines, QString *error)
+{
+    QStringList keys;
+    QVariantMap params;
+    for (const PendingLine &line : lines) {
+        keys << QStringLiteral(":i%1").arg(keys.size());
+        params.insert(keys.constLast().mid(1), line.iid);
+    }
+    return lines.isEmpty() ||
+           execute(local, QStringLiteral("delete from zf_fjsfmxlsb where iid in (%1)").arg(keys.join(u',')), params,
+                   error);
+}
+
+} // namespace billing

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "data/decimal.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class Query;
+
+namespace billing {
+
+// The check-out mark of a pending line (tzbz): settling such a line frees the room.
+inline const QString CheckOutMark = QStringLiteral("1");
+
+// One pending charge line of zf_fjsfmxlsb, as written and read back.
+struct PendingLine
+{
+    int iid = 0;       // the local copy's key
+    int serverIid = 0; // the server copy's key, kept in the local copy's bdiid; 0 when unknown
+    QString zdlsh, sgdh, fjbh, fjmc, fjlx, sflx, fymc;
+    Decimal scdbsl, bcdbsl, scsbsl, bcsbsl, sl, dj, ysfje, zkje, ssje;
+    QString czy;
+    QDate jzrq;
+    std::optional<int> nf, yf; // null on the lines of a lease
+    int fkiid = 0;
+    QString fkxm;
+    QString tzbz; // CheckOutMark or empty (stored as null)
+
+    bool isCheckOut() const { return tzbz == CheckOutMark; }
+};
+
+// An integer column that may be null (nf, yf), for binding.
+QVariant optionalInteger(const std::optional<int> &value);
+// Binds the columns a pending line shares with a settled one but the number and the operator (sgdh to fkxm, but
+// czy), named as the statements name them, each name followed by the suffix.
+void bindLineColumns(Query &query, const PendingLine &line, const QString &suffix = QString());
+
+// Work on the server database that must stand or fall with the server copies written beside it (a lease writes
+// its room row and history in the same transaction). Runs inside that transaction; false with the reason.
+using ServerWork = std::function<bool(QString *error)>;
+
+// The one place that writes, deletes and renumbers pending lines. Every line lives twice: the local copy in this
+// workstation's database, and the server copy with bdiid = the local key. The local copy keeps the server copy's
+// key in its own bdiid, so that the two are found again exactly even when another workstation's local keys,
+// room and number are the same. Each action changes both copies or neither: the local transaction commits only
+// after the server transaction has.
+class PendingLines
+{
+    Q_DECLARE_TR_FUNCTIONS(PendingLines)
+public:
+    PendingLines(QSqlDatabase local, QSqlDatabase server);
+
+    // Writes the line to both databases; its local key, or nothing with the reason.
+    std::optional<int> add(const PendingLine &line, QString *error = nullptr) const;
+    // Writes the lines, and runs the caller's server work in the same server transaction; the local keys in
+    // order, or nothing (and nothing written anywhere) with the reason.
+    std::optional<QList<int>> add(const QList<PendingLine> &lines, const ServerWork &serverWork,
+                                  QString *error = nullptr) const;
+
+    // Deletes the line of that local key from both databases. A line that is gone already is no error.
+    bool remove(int iid, QString *error = nullptr) const;
+
+    // The local copies of the room, in the order of entry (iid).
+    std::optional<QList<PendingLine>> ofRoom(const QString &fjbh, QString *error = nullptr) const;
+
+    // Gives every line of the room the number of its first line (lowest iid), on both copies; the number, or
+    // nothing with the reason. A room without lines gives an empty number.
+    std::optional<QString> renumber(const QString &fjbh, QString *error = nullptr) const;
+
+    // Local copies whose server copy is gone (settled from here when the local step failed, or written off on
+    // the server): they are no longer owed and are removed here. The number removed, or nothing on a failure.
+    std::optional<int> dropOrphans(const QString &fjbh, QString *error = nullptr) const;
+
+    // Statements for the server copies of the given lines, for the settlement's own server transaction.
+    // Deletes each server copy; false, with the reason, unless every one was there.
+    static bool removeServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines, QString *error);
+    // Deletes the local copies, in the caller's local transaction.
+    static bool removeLocalCopies(const QSqlDatabase &local, const QList<PendingLine> &lines, QString *error);
+
+    // The local pending lines of a room for a grid, in order of entry.
+    static QString roomStatement();
+
+private:
+    std::optional<int> insertLocal(const PendingLine &line, QString *error) const;
+    std::optional<int> insertServer(const PendingLine &line, int localIid, QString *error) const;
+
+    QSqlDatabase m_local;
+    QSqlDatabase m_server;
+};
+
+} // namespace billing

@@ -1,0 +1,202 @@
+#include "billing/receipt.h"
+
+#include "data/query.h"
+#include "data/textformat.h"
+#include "platform/clock.h"
+
+namespace billing {
+namespace {
+
+const QString Digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+const QString DigitUnits[] = {QString(), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟")};
+const QString GroupUnits[] = {QString(), QStringLiteral("万"), QStringLiteral("亿"), QStringLiteral("万亿")};
+
+// 0 to 9999, its zeros inside spoken once ("壹仟零伍拾"), trailing zeros silent.
+QString groupInCapitals(int value)
+{
+    QString text;
+    bool zero = false;
+    for (int place = 3; place >= 0; --place) {
+        int power = 1;
+        for (int i = 0; i < place; ++i)
+            power *= 10;
+        const int digit = value / power % 10;
+        if (digit == 0) {
+            zero = zero || !text.isEmpty();
+            continue;
+        }
+        if (zero)
+            text += Digits.at(0);
+        zero = false;
+        text += Digits.at(digit) + DigitUnits[place];
+    }
+    return text;
+}
+
+QString yuanInCapitals(qint64 yuan)
+{
+    QList<int> groups; // lowest first
+    for (qint64 rest = yuan; rest > 0; rest /= 10000)
+        groups << int(rest % 10000);
+    QString text;
+    bool zero = false;
+    for (qsizetype g = groups.size() - 1; g >= 0; --g) {
+        const int value = groups.at(g);
+        if (value == 0) {
+            zero = zero || !text.isEmpty();
+            continue;
+        }
+        if (zero || (!text.isEmpty() && value < 1000))
+            text += Digits.at(0);
+        zero = false;
+        text += groupInCapitals(value) + GroupUnits[g];
+    }
+    return text;
+}
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+Decimal amountOf(const Query &query, const char *column)
+{
+    return Decimal::fromVariant(query.value(QLatin1String(column)));
+}
+
+QString capitalsOf(const QString &text)
+{
+    const std::optional<Decimal> amount = Decimal::parse(text);
+    return amount ? amountInCapitals(*amount) : QString();
+}
+
+} // namespace
+
+QString amountInCapitals(const Decimal &amount)
+{
+    constexpr qint64 MillionthsPerFen = Decimal::Scale / 100;
+    const qint64 magnitude = amount.isNegative() ? -amount.millionths() : amount.millionths();
+    const qint64 fen = (magnitude + MillionthsPerFen / 2) / MillionthsPerFen;
+    const qint64 yuan = fen / 100;
+    const int jiao = int(fen / 10 % 10);
+    const int cents = int(fen % 10);
+
+    QString text = yuan > 0 ? yuanInCapitals(yuan) + QStringLiteral("元") : QString();
+    if (jiao == 0 && cents == 0) {
+        text = (yuan > 0 ? text : QStringLiteral("零元")) + QStringLiteral("整");
+    } else {
+        if (jiao > 0)
+            text += Digits.at(jiao) + QStringLiteral("角");
+        else if (yuan > 0)
+            text += Digits.at(0);
+        if (cents > 0)
+            text += Digits.at(cents) + QStringLiteral("分");
+    }
+    return amount.isNegative() && fen > 0 ? QStringLiteral("负") + text : text;
+}
+
+QString Receipt::printTime() const
+{
+    return textformat::date(printedAt.date()) + QLatin1Char(' ') + textformat::time(printedAt.time());
+}
+
+Receipts::Receipts(QSqlDatabase server) : m_db(std::move(server)) {}
+
+bool Receipts::readSettings(Receipt &receipt, QString *error) const
+{
+    Query settings(m_db, QStringLiteral("select * from zf_dyszb order by iid"));
+    if (!settings.exec())
+        return fail(error, settings.errorText());
+    if (!settings.next())
+        return true;
+    receipt.companyTitle = settings.text(QStringLiteral("gsmc"));
+    receipt.phone = settings.text(QStringLiteral("gsdh"));
+    receipt.address = settings.text(QStringLiteral("gsdz"));
+    receipt.other = settings.text(QStringLiteral("gsqt"));
+    if (!settings.isNull(QStringLiteral("zleft")))
+        receipt.leftMargin = settings.number(QStringLiteral("zleft"));
+    return true;
+}
+
+std::optional<Receipt> Receipts::forSettlement(const QString &fjbh, const QList<PendingLine> &lines,
+                                               const DialogTexts &texts, const QString &operatorCode,
+                                               QString *error) const
+{
+    Receipt receipt;
+    if (!readSettings(receipt, error))
+        return std::nullopt;
+    Query room(m_db, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
+    room.bind(QStringLiteral("fjbh"), fjbh);
+    if (!room.exec()) {
+        fail(error, room.errorText());
+        return std::nullopt;
+    }
+    if (room.next()) {
+        receipt.fjmc = room.text(QStringLiteral("fjmc"));
+        receipt.fkxm = room.text(QStringLiteral("fkxm"));
+    }
+    receipt.fjbh = fjbh;
+    receipt.due = texts.due;
+    receipt.discount = texts.discount;
+    receipt.received = texts.received;
+    receipt.receivedInCapitals = capitalsOf(texts.received);
+    receipt.remark = texts.remark;
+    // The summary row takes the number of the last line; preview and printout show that one.
+    receipt.sgdh = lines.isEmpty() ? QString() : lines.constLast().sgdh;
+    receipt.operatorCode = operatorCode;
+    receipt.printedAt = Clock::current().now();
+    for (const PendingLine &line : lines)
+        receipt.lines << ReceiptLine{line.fymc,   line.dj,     line.sl,     line.ssje,
+                                     line.scsbsl, line.bcsbsl, line.scdbsl, line.bcdbsl};
+    return receipt;
+}
+
+std::optional<Receipt> Receipts::reprint(const QString &fjbh, const QString &zdlsh, QString *error) const
+{
+    Receipt receipt;
+    if (!readSettings(receipt, error))
+        return std::nullopt;
+    const QVariantMap keys{{QStringLiteral("zdlsh"), zdlsh}, {QStringLiteral("fjbh"), fjbh}};
+    Query summary(m_db, QStringLiteral("select * from zf_fjsfhzb where zdlsh= :zdlsh and fjbh= :fjbh "));
+    summary.bind(QStringLiteral("zdlsh"), zdlsh).bind(QStringLiteral("fjbh"), fjbh);
+    if (!summary.exec()) {
+        fail(error, summary.errorText());
+        return std::nullopt;
+    }
+    if (!summary.next()) {
+        fail(error, tr("房间%1没有结帐单号为%2的收费单据！").arg(fjbh, zdlsh));
+        return std::nullopt;
+    }
+    receipt.reprint = true;
+    receipt.fjbh = fjbh;
+    receipt.fjmc = summary.text(QStringLiteral("fjmc"));
+    receipt.fkxm = summary.text(QStringLiteral("fkxm"));
+    receipt.due = amountOf(summary, "ysfje").toString();
+    receipt.discount = amountOf(summary, "zkje").toString();
+    receipt.received = amountOf(summary, "ssje").toString();
+    receipt.receivedInCapitals = amountInCapitals(amountOf(summary, "ssje"));
+    receipt.sgdh = summary.text(QStringLiteral("sgdh"));
+    receipt.operatorCode = summary.text(QStringLiteral("czy"));
+    receipt.printedAt = Clock::current().now();
+
+    Query lines(m_db, QStringLiteral("select * from zf_fjsfmxb where zdlsh= :zdlsh and fjbh= :fjbh order by iid "));
+    lines.bind(QStringLiteral("zdlsh"), zdlsh).bind(QStringLiteral("fjbh"), fjbh);
+    if (!lines.exec()) {
+        fail(error, lines.errorText());
+        return std::nullopt;
+    }
+    while (lines.next())
+        receipt.lines << ReceiptLine{lines.text(QStringLiteral("fymc")),
+                                     amountOf(lines, "dj"),
+                                     amountOf(lines, "sl"),
+                                     amountOf(lines, "ssje"),
+                                     amountOf(lines, "scsbsl"),
+                                     amountOf(lines, "bcsbsl"),
+                                     amountOf(lines, "scdbsl"),
+                                     amountOf(lines, "bcdbsl")};
+    return receipt;
+}
+
+} // namespace billing

@@ -1,0 +1,268 @@
+#include "billing/roomcharges.h"
+
+#include "app/operatorcontext.h"
+#include "data/audittrail.h"
+#include "data/textformat.h"
+
+namespace billing {
+namespace {
+
+constexpr int RecentPeriods = 6;
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool run(Query &query, QString *error)
+{
+    return query.exec() || fail(error, query.errorText());
+}
+
+Decimal amountOf(const Query &query, const char *column)
+{
+    return Decimal::fromVariant(query.value(QLatin1String(column)));
+}
+
+} // namespace
+
+RoomCharges::RoomCharges(QSqlDatabase server, QString fjbh) : m_db(std::move(server)), m_fjbh(std::move(fjbh)) {}
+
+std::optional<QStringList> RoomCharges::itemNames(QString *error) const
+{
+    Query query(m_db, QStringLiteral("select distinct sfmc from zf_sfxmb order by sfmc "));
+    if (!run(query, error))
+        return std::nullopt;
+    QStringList names;
+    while (query.next())
+        names << query.text(QStringLiteral("sfmc"));
+    return names;
+}
+
+std::optional<ChargeItem> RoomCharges::item(const QString &sfmc, QString *error) const
+{
+    Query query(m_db, QStringLiteral("select * from zf_sfxmb  where sfmc= :sfmc  "));
+    query.bind(QStringLiteral("sfmc"), sfmc);
+    if (!run(query, error) || !query.next())
+        return std::nullopt;
+    return ChargeItem{query.text(QStringLiteral("sfmc")), query.text(QStringLiteral("sflx")), amountOf(query, "dj")};
+}
+
+std::optional<Decimal> RoomCharges::floorArea() const
+{
+    Query query(m_db, QStringLiteral("select fjmj from zf_fjb where fjbh= :fjbh "));
+    query.bind(QStringLiteral("fjbh"), m_fjbh);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    bool ok = false;
+    const Decimal area = Decimal::fromVariant(query.value(QStringLiteral("fjmj")), &ok);
+    if (!ok)
+        return std::nullopt;
+    return area;
+}
+
+std::optional<QString> RoomCharges::tenantName(QString *error) const
+{
+    Query query(m_db, QStringLiteral("select fkxm from zf_fjb where fjbh= :fjbh "));
+    query.bind(QStringLiteral("fjbh"), m_fjbh);
+    if (!run(query, error))
+        return std::nullopt;
+    return query.next() ? query.text(QStringLiteral("fkxm")) : QString();
+}
+
+std::optional<LastReading> RoomCharges::lastReading(const QString &kind, int year, QString *error) const
+{
+    const QString readingColumn = kind == Electricity ? QStringLiteral("bcdbsl") : QStringLiteral("bcsbsl");
+    Query any(m_db, QStringLiteral("select max(iid) as expr1000 from zf_fjsfmxb where fjbh= :fjbh and Sflx= :Sflx "));
+    any.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind);
+    if (!run(any, error) || !any.next())
+        return std::nullopt;
+    if (any.isNull(QStringLiteral("expr1000"))) {
+        Query room(m_db, QStringLiteral("select %1 from zf_fjb where fjbh= :fjbh ")
+                             .arg(kind == Electricity ? QStringLiteral("dbds") : QStringLiteral("sbds")));
+        room.bind(QStringLiteral("fjbh"), m_fjbh);
+        if (!run(room, error))
+            return std::nullopt;
+        LastReading last;
+        if (room.next())
+            last.reading = Decimal::fromVariant(room.raw().value(0));
+        return last;
+    }
+    // The most recently settled line of the kind whose period lies in the year or before.
+    Query latest(m_db, QStringLiteral("select %1, dj from zf_fjsfmxb where fjbh= :fjbh and Sflx= :Sflx and nf<= :nf "
+                                      "order by iid desc limit 1")
+                           .arg(readingColumn));
+    latest.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind).bind(QStringLiteral("nf"), year);
+    if (!run(latest, error))
+        return std::nullopt;
+    LastReading last;
+    if (latest.next()) {
+        last.reading = Decimal::fromVariant(latest.value(readingColumn));
+        last.price = amountOf(latest, "dj");
+    }
+    return last;
+}
+
+std::optional<RoomCharges::Average> RoomCharges::recentConsumption(const QString &kind, QString *error) const
+{
+    Query query(m_db, QStringLiteral("select sl from zf_fjsfmxb where fjbh= :fjbh and Sflx= :Sflx "
+                                     "order by iid desc limit %1")
+                          .arg(RecentPeriods));
+    query.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind);
+    if (!run(query, error))
+        return std::nullopt;
+    Average average;
+    std::optional<Decimal> sum = Decimal();
+    while (query.next()) {
+        sum = sum + amountOf(query, "sl");
+        ++average.periods;
+    }
+    if (average.periods == 0 || !sum)
+        return std::nullopt;
+    average.sum = *sum;
+    // The mean only for the question's text; the comparison itself stays exact (consumption × n > 3 × sum).
+    average.mean = Decimal::fromMillionths(sum->millionths() / average.periods).value_or(Decimal());
+    return average;
+}
+
+std::optional<QString> RoomCharges::unusualConsumptionQuestion(const Decimal &consumption, const Average &recent)
+{
+    const std::optional<Decimal> scaled = std::optional(consumption) * std::optional(Decimal(recent.periods));
+    const std::optional<Decimal> limit = std::optional(recent.sum) * std::optional(Decimal(3));
+    if (!scaled || !limit || *scaled <= *limit)
+        return std::nullopt;
+    return tr("本次实际用量%1超过了本房间最近%2期平均用量%3的三倍，您确定要保存吗？")
+        .arg(consumption.toString(), QString::number(recent.periods), recent.mean.toString());
+}
+
+QString RoomCharges::readingBelowLastMessage()
+{
+    return tr("本月度数不能小于上月度数，请核对表数！");
+}
+
+std::optional<LeaseInfo> RoomCharges::leaseInfo(QString *error) const
+{
+    Query room(m_db, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
+    room.bind(QStringLiteral("fjbh"), m_fjbh);
+    if (!run(room, error))
+        return std::nullopt;
+    LeaseInfo info;
+    if (room.next()) {
+        info.fjbh = room.text(QStringLiteral("fjbh"));
+        info.fjmc = room.text(QStringLiteral("fjmc"));
+        info.fkxm = room.text(QStringLiteral("fkxm"));
+        info.bzsm = room.text(QStringLiteral("bzsm"));
+        info.byMonth = room.text(QStringLiteral("czlx")) == QStringLiteral("是");
+        info.price = amountOf(room, info.byMonth ? "yzjg" : "rzjg");
+        info.rs = room.number(QStringLiteral("rs"));
+        info.zqts = room.number(QStringLiteral("zqts"));
+        info.ksrq = textformat::toDate(room.value(QStringLiteral("ksrq")));
+        info.dqrq = textformat::toDate(room.value(QStringLiteral("dqrq")));
+        info.dbds = amountOf(room, "dbds");
+        info.sbds = amountOf(room, "sbds");
+    }
+    Query reservation(m_db, QStringLiteral("select * from zf_ydb where fjbh= :fjbh   "));
+    reservation.bind(QStringLiteral("fjbh"), m_fjbh);
+    if (!run(reservation, error))
+        return std::nullopt;
+    if (reservation.next())
+        info.reservationDeposit = amountOf(reservation, "yj");
+    return info;
+}
+
+Statement RoomCharges::settledOf(const QString &select, int fkiid, const std::optional<QDate> &from,
+                                 const std::optional<QDate> &to, const QString &order) const
+{
+    Statement statement{select + QStringLiteral(" where "),
+                        {{QStringLiteral("fjbh"), m_fjbh}, {QStringLiteral("fkiid"), fkiid}}};
+    if (from && to) {
+        statement.sql += QStringLiteral("sfrq>= :rq0 and sfrq<= :rq1 and ");
+        statement.params.insert(QStringLiteral("rq0"), *from);
+        statement.params.insert(QStringLiteral("rq1"), *to);
+    }
+    statement.sql += QStringLiteral("fjbh= :fjbh and fkiid= :fkiid ") + order;
+    return statement;
+}
+
+Statement RoomCharges::settledLines(int fkiid) const
+{
+    return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, {}, {}, QStringLiteral("order by iid "));
+}
+
+Statement RoomCharges::settledLines(int fkiid, const QDate &from, const QDate &to) const
+{
+    return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, from, to, QStringLiteral("order by iid "));
+}
+
+Statement RoomCharges::settledTotal(int fkiid) const
+{
+    return settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, {}, {}, QString());
+}
+
+Statement RoomCharges::settledTotal(int fkiid, const QDate &from, const QDate &to) const
+{
+    return settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, from, to, QString());
+}
+
+Statement RoomCharges::settledMeterLines(const QString &kind, std::optional<int> year, std::optional<int> month,
+                                         int fkiid) const
+{
+    Statement statement{QStringLiteral("select * from zf_fjsfmxb where fjbh= :fjbh and sflx= :sflx  "),
+                        {{QStringLiteral("fjbh"), m_fjbh}, {QStringLiteral("sflx"), kind}}};
+    if (year) {
+        statement.sql += QStringLiteral(" and nf= :nf ");
+        statement.params.insert(QStringLiteral("nf"), *year);
+    }
+    if (month) {
+        statement.sql += QStringLiteral(" and yf= :yf ");
+        statement.params.insert(QStringLiteral("yf"), *month);
+    }
+    statement.sql += QStringLiteral(" and fkiid= :fkiid ");
+    statement.params.insert(QStringLiteral("fkiid"), fkiid);
+    // Lines of one month keep the order they were settled in.
+    statement.sql += QStringLiteral(" order by  yf, iid ");
+    return statement;
+}
+
+QString RoomCharges::deleteDocumentQuestion(const QString &fjbh, const QString &fjmc, const QString &zdlsh)
+{
+    return tr("您确定要删除房间号为") + fjbh + tr("名称为 ") + fjmc + tr(";自动流水号 ") + zdlsh + tr("的记录吗？");
+}
+
+QString RoomCharges::notAdminMessage()
+{
+    return tr("您不是ADMIN用户，不能使用本功能！");
+}
+
+bool RoomCharges::deleteDocument(const QString &zdlsh, QString *error) const
+{
+    Transaction transaction(m_db);
+    const QVariantMap keys{{QStringLiteral("zdlsh"), zdlsh}, {QStringLiteral("fjbh"), m_fjbh}};
+    Query summary(m_db, QStringLiteral("select * from zf_fjsfhzb where zdlsh= :zdlsh and fjbh= :fjbh  "));
+    summary.bind(QStringLiteral("zdlsh"), zdlsh).bind(QStringLiteral("fjbh"), m_fjbh);
+    if (!run(summary, error))
+        return false;
+    QString details;
+    if (summary.next()) {
+        details =
+            tr("手工单号：%1；房客：%2；应收金额：%3；折扣金额：%4；实收金额：%5；结算日期：%6；操作员：%7")
+                .arg(summary.text(QStringLiteral("sgdh")), summary.text(QStringLiteral("fkxm")),
+                     amountOf(summary, "ysfje").toString(), amountOf(summary, "zkje").toString(),
+                     amountOf(summary, "ssje").toString(), textformat::date(summary.value(QStringLiteral("jzrq"))),
+                     summary.text(QStringLiteral("czy")));
+    }
+    const QVariant lines = scalar(
+        m_db, QStringLiteral("select count(*) from zf_fjsfmxb where zdlsh= :zdlsh and fjbh= :fjbh "), keys, error);
+    if (!lines.isValid())
+        return false;
+    details += tr("；明细%1条").arg(lines.toInt());
+    AuditEntry entry = auditEntry(tr("删除整张收费单据"), m_fjbh, details);
+    entry.zdlsh = zdlsh;
+    return execute(m_db, QStringLiteral("delete from zf_fjsfmxb where zdlsh= :zdlsh and fjbh= :fjbh  "), keys, error) &&
+           execute(m_db, QStringLiteral("delete from zf_fjsfhzb where zdlsh= :zdlsh and fjbh= :fjbh  "), keys, error) &&
+           writeAudit(m_db, entry, error) && transaction.commit(error);
+}
+
+} // namespace billing

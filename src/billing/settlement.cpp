@@ -1,0 +1,178 @@
+#include "billing/settlement.h"
+
+#include "data/documentnumber.h"
+#include "data/query.h"
+#include "platform/clock.h"
+
+namespace billing {
+namespace {
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+std::optional<Decimal> sumOf(const QList<PendingLine> &lines)
+{
+    std::optional<Decimal> sum = Decimal();
+    for (const PendingLine &line : lines)
+        sum = sum + line.ssje;
+    return sum;
+}
+
+} // namespace
+
+Settlement::Settlement(QSqlDatabase local, QSqlDatabase server) : m_local(std::move(local)), m_server(std::move(server))
+{
+}
+
+QString Settlement::nothingToSettleMessage()
+{
+    return tr("没有收费记录要结算！");
+}
+
+QString Settlement::droppedLinesNotice(int count)
+{
+    return tr("有%1条收费记录在服务器上已不存在（已结算或已被核销），已从本机的收费明细中删除。").arg(count);
+}
+
+std::optional<Settlement::Preparation> Settlement::prepare(const QString &fjbh, QString *error) const
+{
+    const PendingLines pending(m_local, m_server);
+    Preparation preparation;
+    const std::optional<int> dropped = pending.dropOrphans(fjbh, error);
+    if (!dropped)
+        return std::nullopt;
+    preparation.dropped = *dropped;
+    const std::optional<QString> zdlsh = pending.renumber(fjbh, error);
+    if (!zdlsh)
+        return std::nullopt;
+    std::optional<QList<PendingLine>> lines = pending.ofRoom(fjbh, error);
+    if (!lines)
+        return std::nullopt;
+    const std::optional<Decimal> due = sumOf(*lines);
+    if (!due) {
+        fail(error, tr("收费明细的金额合计超出了可以保存的数值范围！"));
+        return std::nullopt;
+    }
+    preparation.zdlsh = *zdlsh;
+    preparation.lines = std::move(*lines);
+    preparation.due = *due;
+    for (const PendingLine &line : std::as_const(preparation.lines))
+        preparation.checkOutLines += line.isCheckOut() ? 1 : 0;
+    return preparation;
+}
+
+std::optional<Settlement::Settled> Settlement::settle(const QList<PendingLine> &lines, const SettlementAmounts &amounts,
+                                                      const SettlingOperator &by, QString *error) const
+{
+    if (lines.isEmpty()) {
+        fail(error, nothingToSettleMessage());
+        return std::nullopt;
+    }
+    const QString fjbh = lines.constFirst().fjbh;
+    for (const PendingLine &line : lines) {
+        if (line.fjbh != fjbh) {
+            fail(error, tr("一张收费单据只能包含一个房间的收费记录！"));
+            return std::nullopt;
+        }
+    }
+    // The summary's amount due is the sum of its lines, whatever the dialog was handed.
+    if (sumOf(lines) != amounts.due) {
+        fail(error, tr("应收金额%1与收费明细的合计%2不符，请重新结算！")
+                        .arg(amounts.due.toString(), sumOf(lines).value_or(Decimal()).toString()));
+        return std::nullopt;
+    }
+
+    Settled settled;
+    settled.roomFreed = std::any_of(lines.cbegin(), lines.cend(), [](const PendingLine &l) { return l.isCheckOut(); });
+    Transaction server(m_server, Transaction::Mode::Immediate);
+    Transaction local(m_local);
+    if (!server.isActive() || !local.isActive()) {
+        fail(error, server.isActive() ? local.errorText() : server.errorText());
+        return std::nullopt;
+    }
+    const std::optional<QString> zdlsh = drawDocumentNumber(m_server, fjbh, Clock::current().today(), by.userId, error);
+    if (!zdlsh || !writeDocument(*zdlsh, lines, amounts, by, error) || (settled.roomFreed && !freeRoom(fjbh, error)) ||
+        !PendingLines::removeServerCopies(m_server, lines, error) ||
+        !PendingLines::removeLocalCopies(m_local, lines, error) || !server.commit(error))
+        return std::nullopt;
+    settled.zdlsh = *zdlsh;
+
+    // The document stands. Local copies that cannot go now are dropped the next time the room is listed, since
+    // their server copies are gone.
+    QString reason;
+    if (!local.commit(&reason) && !PendingLines::removeLocalCopies(m_local, lines, &reason))
+        settled.warning =
+            tr("收费已结算（结帐单号%1），但本机的待结算记录未能删除：%2。下次打开本房间收费时会自动清除。")
+                .arg(settled.zdlsh, reason);
+    return settled;
+}
+
+bool Settlement::writeDocument(const QString &zdlsh, const QList<PendingLine> &lines, const SettlementAmounts &amounts,
+                               const SettlingOperator &by, QString *error) const
+{
+    const QDate today = Clock::current().today();
+    // All lines in one statement: a room's settlement is one round trip to the server, not one per line.
+    QStringList rows;
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        rows << QStringLiteral("(:zdlsh,:sgdh%1,:fjbh%1,:fjmc%1,:fjlx%1,:sflx%1,:fymc%1,:scdbsl%1,:bcdbsl%1,:scsbsl%1,"
+                               ":bcsbsl%1,:sl%1,:dj%1,:ysfje%1,:zkje%1,:ssje%1,:czy,:jzrq%1,:sfrq,:nf%1,:yf%1,:fkiid%1,"
+                               ":fkxm%1)")
+                    .arg(row);
+    Query insert(m_server,
+                 QStringLiteral("insert into zf_fjsfmxb(zdlsh,sgdh,fjbh,Fjmc,Fjlx,Sflx,Fymc,scdbsl,Bcdbsl,"
+                                "scsbsl,Bcsbsl,sl,dj,ySfje,Zkje,Ssje,czy,jzrq,sfrq,nf,yf,fkiid,fkxm) values ") +
+                     rows.join(u','));
+    insert.bind(QStringLiteral("zdlsh"), zdlsh)
+        .bind(QStringLiteral("czy"), notNull(by.code))
+        .bind(QStringLiteral("sfrq"), today);
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        bindLineColumns(insert, lines.at(row), QString::number(row));
+    if (!insert.exec())
+        return fail(error, insert.errorText());
+    const PendingLine &last = lines.constLast();
+    return execute(m_server,
+                   QStringLiteral("insert into zf_fjsfhzb(zdlsh,sgdh,fjbh,Fjmc,Fjlx,ySfje,Zkje,Ssje,czy,jzrq,nf,yf,"
+                                  "fkxm,fkiid )") +
+                       QStringLiteral(" values(:zdlsh,:sgdh,:fjbh,:fjmc,:fjlx,:ysfje,:zkje,:ssje,:czy,:jzrq,:nf,:yf,"
+                                      ":fkxm,:fkiid )"),
+                   {{QStringLiteral("zdlsh"), zdlsh},
+                    {QStringLiteral("sgdh"), notNull(last.sgdh)},
+                    {QStringLiteral("fjbh"), notNull(last.fjbh)},
+                    {QStringLiteral("fjmc"), notNull(last.fjmc)},
+                    {QStringLiteral("fjlx"), notNull(last.fjlx)},
+                    {QStringLiteral("ysfje"), amounts.due.toVariant()},
+                    {QStringLiteral("zkje"), amounts.discount.toVariant()},
+                    {QStringLiteral("ssje"), amounts.received.toVariant()},
+                    {QStringLiteral("czy"), notNull(by.code)},
+                    {QStringLiteral("jzrq"), today},
+                    {QStringLiteral("nf"), optionalInteger(last.nf)},
+                    {QStringLiteral("yf"), optionalInteger(last.yf)},
+                    {QStringLiteral("fkxm"), notNull(last.fkxm)},
+                    {QStringLiteral("fkiid"), last.fkiid}},
+                   error);
+}
+
+bool Settlement::freeRoom(const QString &fjbh, QString *error) const
+{
+    return execute(m_server,
+                   QStringLiteral("update zf_fjb set fkxm= :fkxm,dbds= :dbds,sbds= :sbds,bzsm= :bzsm,yfsl= :yfsl,"
+                                  "zqts= :zqts,rs= :rs,fkiid= :fkiid,fjzt= :fjzt ") +
+                       QStringLiteral(" where fjbh= :fjbh "),
+                   {{QStringLiteral("fkxm"), QStringLiteral("")},
+                    {QStringLiteral("dbds"), 0},
+                    {QStringLiteral("sbds"), 0},
+                    {QStringLiteral("bzsm"), QStringLiteral("")},
+                    {QStringLiteral("yfsl"), 0},
+                    {QStringLiteral("zqts"), 0},
+                    {QStringLiteral("rs"), 0},
+                    {QStringLiteral("fkiid"), 0},
+                    {QStringLiteral("fjzt"), QStringLiteral("空闲")},
+                    {QStringLiteral("fjbh"), fjbh}},
+                   error);
+}
+
+} // namespace billing

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "billing/pendinglines.h"
+#include "data/decimal.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace billing {
+
+// The three amounts of the settlement dialog, read as numbers.
+struct SettlementAmounts
+{
+    Decimal due;      // 应收金额: the sum of the lines
+    Decimal discount; // 折扣金额
+    Decimal received; // 实收金额
+};
+
+// Who settles: the code stamped into czy and the user id inside the document number.
+struct SettlingOperator
+{
+    QString code;
+    QString userId;
+};
+
+// Turns the pending lines of a room into one settled document.
+class Settlement
+{
+    Q_DECLARE_TR_FUNCTIONS(Settlement)
+public:
+    Settlement(QSqlDatabase local, QSqlDatabase server);
+
+    // Before the dialog opens: the room's local lines, renumbered on both copies to the number of the first one,
+    // how many came from a check-out, and their sum. Local lines whose server copy is gone are dropped first.
+    struct Preparation
+    {
+        QList<PendingLine> lines;
+        QString zdlsh;
+        int checkOutLines = 0;
+        Decimal due;
+        int dropped = 0;
+    };
+    std::optional<Preparation> prepare(const QString &fjbh, QString *error = nullptr) const;
+
+    struct Settled
+    {
+        QString zdlsh;          // the number the document was settled under
+        bool roomFreed = false; // the lines came from a check-out
+        QString warning;        // settled, but the local copies could not be removed (they go next time)
+    };
+    // One server transaction: locks the room, draws the document number, writes the settled lines and the
+    // summary row, frees the room after a check-out and deletes the server copies; then the local copies go.
+    // Refused, with nothing written, when the amount due is not the sum of the lines or a server copy is gone.
+    std::optional<Settled> settle(const QList<PendingLine> &lines, const SettlementAmounts &amounts,
+                                  const SettlingOperator &by, QString *error = nullptr) const;
+
+    static QString nothingToSettleMessage();
+    static QString droppedLinesNotice(int count);
+
+private:
+    bool writeDocument(const QString &zdlsh, const QList<PendingLine> &lines, const SettlementAmounts &amounts,
+                       const SettlingOperator &by, QString *error) const;
+    bool freeRoom(const QString &fjbh, QString *error) const;
+
+    QSqlDatabase m_local;
+    QSqlDatabase m_server;
+};
+
+} // namespace billing

@@ -1,0 +1,858 @@
+#include "billing/faultinjection.h"
+#include "billing/pendinglines.h"
+#include "billing/roomcharges.h"
+#include "billing/ui/tformjsgl.h"
+#include "chargesfixture.h"
+#include "common/testregistry.h"
+#include "common/ui/pdfreader.h"
+#include "data/textformat.h"
+#include "data/ui/datefield.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace {
+
+const QString Room = ChargesFixture::Room;
+
+QLineEdit *field(const QWidget &window, const QString &name)
+{
+    return box(window, name);
+}
+
+void setFields(const QWidget &window, const QStringList &assignments)
+{
+    for (const QString &assignment : assignments)
+        field(window, assignment.section(u'=', 0, 0))->setText(assignment.section(u'=', 1));
+}
+
+QString meterPanelShown(const QWidget &window)
+{
+    return child<QStackedWidget>(window, "panels")->currentWidget()->objectName();
+}
+
+// "zdlsh|sgdh|sflx|fymc|scdbsl|bcdbsl|scsbsl|bcsbsl|sl|dj|ysfje|zkje|ssje|czy|jzrq|nf|yf|fkiid|fkxm" of a table's
+// rows for the room, in order of entry.
+QStringList lineRows(const QSqlDatabase &db, const QString &table)
+{
+    Query query(db, QStringLiteral("select * from %1 where fjbh='A-101' order by iid").arg(table));
+    if (!query.exec())
+        return {query.errorText()};
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (const char *column :
+             {"zdlsh", "sgdh",  "fjmc", "fjlx", "sflx", "fymc", "scdbsl", "bcdbsl", "scsbsl", "bcsbsl", "sl",
+              "dj",    "ysfje", "zkje", "ssje", "czy",  "jzrq", "nf",     "yf",     "fkiid",  "fkxm"}) {
+            const QVariant value = query.value(QLatin1String(column));
+            values << (qstrcmp(column, "jzrq") == 0 ? textformat::date(value) : textformat::amount(value));
+        }
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// As the operator picks the item from the list: picking the item shown already chooses it again.
+void chooseItem(TFormfjsf &window, const QString &name)
+{
+    QComboBox *items = choice(window, "xmmc");
+    if (items->currentText() == name)
+        emit items->textActivated(name);
+    else
+        items->setEditText(name);
+}
+
+// A month of charges typed in: the rent 1200, water by meter 6 × 2.5, the cleaning fee 15; every line under
+// receipt NO.88; 1230 in all.
+bool typeMonth(TFormfjsf &window)
+{
+    chooseItem(window, QStringLiteral("房租租金"));
+    setFields(window, {"sgdh=NO.88"});
+    if (!window.saveLine())
+        return false;
+    chooseItem(window, QStringLiteral("水费"));
+    setFields(window, {"meterSgdh=NO.88", "bcds=26", "meterDj=2.5"});
+    if (!window.saveLine())
+        return false;
+    chooseItem(window, QStringLiteral("卫生费"));
+    setFields(window, {"sl=1"});
+    return window.saveLine();
+}
+
+} // namespace
+
+// The charges window: opening state, the item list, live computations, the checks of a save in order, lines on
+// both databases, the meter chain, deleting a line, settling with its dialog, the settled tabs, the whole-document
+// delete and the reprint.
+class TestChargesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithTheDepositSelected()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("出租收费管理"));
+        QCOMPARE(choice(window, "xmmc")->currentText(), QStringLiteral("押金"));
+        QCOMPARE(choice(window, "xmmc")->count(), 4);
+        QCOMPARE(choice(window, "xmmc")->maxVisibleItems(), 26);
+        QCOMPARE((QStringList{field(window, "dj")->text(), field(window, "sl")->text(), field(window, "je")->text()}),
+                 (QStringList{"500", "1", "500"}));
+        QCOMPARE((QStringList{field(window, "nf")->text(), field(window, "yf")->text(),
+                              field(window, "meterNf")->text(), field(window, "meterYf")->text()}),
+                 (QStringList{"2024", "05", "2024", "05"}));
+        QCOMPARE(meterPanelShown(window), QStringLiteral("ordinaryPanel"));
+        QCOMPARE(child<QLabel>(window, "pendingTotal")->text(), QStringLiteral("0"));
+        QCOMPARE(child<QGroupBox>(window, "linesGroup")->title(), QStringLiteral("收费明细表(双击可删除一条记录)"));
+        const QTabWidget *tabs = child<QTabWidget>(window, "tabs");
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        QCOMPARE(titles,
+                 (QStringList{"收费明细表", "水电收费明细表", "已结算明细", "已结算水电收费明细表", "用户入住信息"}));
+        const QAbstractItemModel *pending = child<DataGrid>(window, "pendingGrid")->model();
+        QStringList heads;
+        for (int c = 0; c < pending->columnCount(); ++c)
+            heads << pending->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(heads, (QStringList{"序号", "房间编号", "房间名称", "房间类型", "收费名称", "单价", "数量", "金额",
+                                     "收费日期", "操作员", "手工单号", "费用年份", "费用月份"}));
+
+        // From the room status board the list names the room.
+        windowcatalogue::RoomArguments fromBoard = ChargesFixture::room();
+        fromBoard.fromBoard = true;
+        TFormfjsf boardWindow(fromBoard);
+        QCOMPARE(child<QGroupBox>(boardWindow, "linesGroup")->title(),
+                 QStringLiteral("房间号为A-101 东区101室的收费明细表"));
+    }
+
+    // Each computation runs on every change of an input once both are filled, exactly; a text that is no number
+    // leaves the target as it was.
+    void computesAsTheFieldsChange()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        chooseItem(window, QStringLiteral("卫生费"));
+        QCOMPARE(field(window, "dj")->text(), QStringLiteral("15"));
+        setFields(window, {"dj=0.1", "sl=3"});
+        QCOMPARE(field(window, "je")->text(), QStringLiteral("0.3"));
+        setFields(window, {"dj=1.2.3"});
+        QCOMPARE(field(window, "je")->text(), QStringLiteral("0.3"));
+        setFields(window, {"dj=2", "sl="});
+        QCOMPARE(field(window, "je")->text(), QStringLiteral("6"));
+
+        chooseItem(window, QStringLiteral("电费"));
+        QCOMPARE(meterPanelShown(window), QStringLiteral("meterPanel"));
+        // No settled electricity yet: the room's reading at rent-out, the price left as it was.
+        QCOMPARE(field(window, "scds")->text(), QStringLiteral("100"));
+        QCOMPARE(field(window, "meterDj")->text(), QString());
+        setFields(window, {"scds=1200", "bcds=1350"});
+        QCOMPARE(field(window, "sjyl")->text(), QStringLiteral("150"));
+        setFields(window, {"meterDj=0.6"});
+        QCOMPARE(field(window, "meterJe")->text(), QStringLiteral("90"));
+        setFields(window, {"bcds=-"});
+        QCOMPARE(field(window, "sjyl")->text(), QStringLiteral("150"));
+
+        // The property fee by floor area: 85.5 m² at 2.
+        chooseItem(window, QStringLiteral("物业管理费"));
+        QCOMPARE(meterPanelShown(window), QStringLiteral("ordinaryPanel"));
+        QCOMPARE((QStringList{field(window, "dj")->text(), field(window, "sl")->text(), field(window, "je")->text()}),
+                 (QStringList{"2", "85.5", "171"}));
+    }
+
+    void enterWalksEachPanel()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        const auto walk = [&window](const QStringList &order) {
+            field(window, order.first())->setFocus();
+            QStringList visited{order.first()};
+            for (int i = 1; i < order.size(); ++i) {
+                QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+                visited << window.focusWidget()->objectName();
+            }
+            return visited;
+        };
+        const QStringList ordinary{"sgdh", "dj", "sl", "je", "nf", "yf", "yf"};
+        QCOMPARE(walk(ordinary), ordinary);
+        chooseItem(window, QStringLiteral("水费"));
+        const QStringList meter{"meterSgdh", "scds", "bcds", "sjyl", "meterDj", "meterJe", "meterNf", "meterNf"};
+        QCOMPARE(walk(meter), meter);
+        // Number keys only, but the hand-written number takes any text.
+        field(window, "sjyl")->clear();
+        QTest::keyClicks(field(window, "sjyl"), QStringLiteral("1a2.5"));
+        QCOMPARE(field(window, "sjyl")->text(), QStringLiteral("12.5"));
+        QTest::keyClicks(field(window, "meterSgdh"), QStringLiteral("No.A-1"));
+        QCOMPARE(field(window, "meterSgdh")->text(), QStringLiteral("No.A-1"));
+    }
+
+    // Each check stops the save with its message, the focus on its field, nothing written anywhere.
+    void saveChecksComeInOrder_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no item") << "" << QStringList() << "项目名称不能为空！"
+                                 << "xmmc";
+        QTest::newRow("no price") << "卫生费" << QStringList{"dj=", "je=15"} << "单价不能为空！"
+                                  << "dj";
+        QTest::newRow("no amount") << "卫生费" << QStringList{"je="} << "金额 不能为空！"
+                                   << "je";
+        QTest::newRow("two points in the price")
+            << "卫生费" << QStringList{"dj=1.2.3"} << textformat::notANumberMessage("1.2.3") << "dj";
+        QTest::newRow("a lone minus as quantity")
+            << "卫生费" << QStringList{"sl=-"} << textformat::notANumberMessage("-") << "sl";
+        QTest::newRow("a year that is no integer")
+            << "卫生费" << QStringList{"nf=2024.5"} << textformat::notANumberMessage("2024.5") << "nf";
+        const QStringList meter{"bcds=1350", "meterDj=0.6"};
+        QTest::newRow("no last reading") << "电费" << (meter + QStringList{"scds="}) << "上月度数不能为空！"
+                                         << "scds";
+        QTest::newRow("no year") << "电费" << (meter + QStringList{"meterNf="}) << "年份不能为空！"
+                                 << "meterNf";
+        QTest::newRow("no month") << "电费" << (meter + QStringList{"meterYf="}) << "月份不能为空！"
+                                  << "meterYf";
+        QTest::newRow("no reading") << "电费" << QStringList{"meterDj=0.6", "sjyl=5", "meterJe=3"}
+                                    << "本月度数不能为空！"
+                                    << "bcds";
+        QTest::newRow("no consumption") << "电费" << (meter + QStringList{"sjyl="}) << "实际用量不能为空！"
+                                        << "sjyl";
+        QTest::newRow("no price") << "电费" << QStringList{"bcds=1350"} << "单价不能为空！"
+                                  << "meterDj";
+        QTest::newRow("no amount") << "电费" << (meter + QStringList{"meterJe="}) << "金额不能为空！"
+                                   << "meterJe";
+        QTest::newRow("a reading below the last")
+            << "电费" << (meter + QStringList{"bcds=99"}) << billing::RoomCharges::readingBelowLastMessage() << "bcds";
+        QTest::newRow("a lone point as consumption")
+            << "电费" << (meter + QStringList{"sjyl=."}) << textformat::notANumberMessage(".") << "sjyl";
+    }
+    void saveChecksComeInOrder()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        chooseItem(window, item);
+        setFields(window, typed);
+        QVERIFY(!window.saveLine());
+        QCOMPARE(f.prompt.texts(), QStringList{message});
+        QCOMPARE(window.focusWidget()->objectName(), focus);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+    }
+
+    // Lines typed in land on both databases with every column; the entry is cleared but for the number, year
+    // and month; the tenant comes from the room, whatever key the opener passed.
+    void savesLinesOnBothDatabases_data() { testdb::addEngineRows(); }
+    void savesLinesOnBothDatabases()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        windowcatalogue::RoomArguments room = ChargesFixture::room();
+        room.fkiid = 99;
+        TFormfjsf window(room);
+        window.show();
+        chooseItem(window, QStringLiteral("卫生费"));
+        QTest::keyClicks(field(window, "sgdh"), QStringLiteral("NO.88"));
+        field(window, "sl")->clear();
+        QTest::keyClicks(field(window, "sl"), QStringLiteral("3"));
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QVERIFY2(f.prompt.texts().isEmpty(), qPrintable(f.prompt.texts().join(u'\n')));
+        QCOMPARE((QStringList{field(window, "dj")->text(), field(window, "sl")->text(), field(window, "je")->text(),
+                              field(window, "sgdh")->text(), field(window, "nf")->text(), field(window, "yf")->text()}),
+                 (QStringList{"", "", "", "NO.88", "2024", "05"}));
+        QCOMPARE(child<QLabel>(window, "pendingTotal")->text(), QStringLiteral("45"));
+
+        // Empty year and month are stored as 0; an empty quantity counts as 1.
+        chooseItem(window, QStringLiteral("押金"));
+        setFields(window, {"nf=", "yf=", "je=450"});
+        QVERIFY(window.saveLine());
+        const QStringList expected{
+            "SF24050600200001|NO.88|东区101室|单间|卫生费|卫生费|0|0|0|0|3|15|45|0|45|clerk|2024-05-06|2024|5|99|张三",
+            "SF24050600200001|NO.88|东区101室|单间|押金|押金|0|0|0|0|1|500|450|0|450|clerk|2024-05-06|0|0|99|张三"};
+        QCOMPARE(lineRows(f.local(), "zf_fjsfmxlsb"), expected);
+        QCOMPARE(lineRows(f.db(), "zf_fjsfmxlsb"), expected);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb s where s.bdiid is not null"), 2);
+        QCOMPARE(ChargesFixture::shownRows(child<DataGrid>(window, "pendingGrid"), {0, 4, 5, 6, 7}),
+                 (QStringList{"1|卫生费|15|3|45", "2|押金|500|1|450"}));
+        QCOMPARE(child<QLabel>(window, "pendingTotal")->text(), QStringLiteral("495"));
+    }
+
+    // The meter chain over two months: May starts from the rent-out reading, June from May's settled reading and
+    // price, even though no item "电费" exists in the list.
+    void meterChainAcrossTwoMonths_data() { testdb::addEngineRows(); }
+    void meterChainAcrossTwoMonths()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        {
+            TFormfjsf may(ChargesFixture::room());
+            may.show();
+            chooseItem(may, QStringLiteral("电费"));
+            QCOMPARE(field(may, "scds")->text(), QStringLiteral("100"));
+            setFields(may, {"bcds=250", "meterDj=0.6"});
+            QCOMPARE(field(may, "meterJe")->text(), QStringLiteral("90"));
+            QVERIFY(may.saveLine());
+            QCOMPARE(lineRows(f.db(), "zf_fjsfmxlsb"),
+                     QStringList{"SF24050600200001||东区101室|单间|电费|电费|100|250|0|0|150|0.6|90|0|90|clerk|"
+                                 "2024-05-06|2024|5|7|张三"});
+            // The pending meter tab lists it under "电费" with the electricity readings, under "水费" not at all.
+            child<QTabWidget>(may, "tabs")->setCurrentIndex(1);
+            DataGrid *meters = child<DataGrid>(may, "pendingMeterGrid");
+            QCOMPARE(ChargesFixture::shownRows(meters, {5, 7, 8, 11}), QStringList{"电费|100|250|150"});
+            QVERIFY(!meters->isColumnHidden(7) && meters->isColumnHidden(9));
+            child<QRadioButton>(may, "pendingWater")->setChecked(true);
+            QCOMPARE(meters->rowCount(), 0);
+            QVERIFY(meters->isColumnHidden(7) && !meters->isColumnHidden(9));
+            onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+            may.settle();
+            QCOMPARE(f.count("select count(*) from zf_fjsfmxb where sflx='电费' and bcdbsl=250"), 1);
+        }
+        f.clock.set(QDateTime(QDate(2024, 6, 5), QTime(9, 0)));
+        f.prompt.clear();
+        TFormfjsf june(ChargesFixture::room());
+        june.show();
+        chooseItem(june, QStringLiteral("电费"));
+        QCOMPARE(field(june, "meterYf")->text(), QStringLiteral("06"));
+        QCOMPARE(field(june, "scds")->text(), QStringLiteral("250"));
+        QCOMPARE(field(june, "meterDj")->text(), QStringLiteral("0.6"));
+        // The button asks again, for the year typed.
+        setFields(june, {"scds=", "meterNf=2023"});
+        QTest::mouseClick(button(june, "lastReading"), Qt::LeftButton);
+        QCOMPARE(field(june, "scds")->text(), QString());
+        QCOMPARE(field(june, "meterDj")->text(), QString());
+        setFields(june, {"meterNf=2024", "meterYf="});
+        QTest::mouseClick(button(june, "lastReading"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{"月份不能为空！"});
+        chooseItem(june, QStringLiteral("水费"));
+        QCOMPARE(field(june, "scds")->text(), QStringLiteral("20"));
+    }
+
+    // A consumption above three times the mean of the last six settled periods is saved only after a Yes.
+    void anUnusualConsumptionAsksFirst()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        for (int month = 1; month <= 6; ++month)
+            QVERIFY(f.exec("insert into zf_fjsfmxb(zdlsh,fjbh,sflx,fymc,scdbsl,bcdbsl,sl,dj,ssje,nf,yf,fkiid) "
+                           "values('SF24010100100001','A-101','电费','电费',:s,:b,100,0.6,60,2024,:m,7)",
+                           {{"s", 100 * month}, {"b", 100 * month + 100}, {"m", month}}));
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        chooseItem(window, QStringLiteral("电费"));
+        QCOMPARE(field(window, "scds")->text(), QStringLiteral("700"));
+        setFields(window, {"bcds=1100"});
+        f.prompt.answer({false});
+        QVERIFY(!window.saveLine());
+        QCOMPARE(f.prompt.texts(),
+                 QStringList{"本次实际用量400超过了本房间最近6期平均用量100的三倍，您确定要保存吗？"});
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+        f.prompt.answer({true});
+        QVERIFY(window.saveLine());
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb where sl=400"), 1);
+    }
+
+    void deletesALineFromBothDatabases_data() { testdb::addEngineRows(); }
+    void deletesALineFromBothDatabases()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        DataGrid *grid = child<DataGrid>(window, "pendingGrid");
+        grid->setCurrentRow(1);
+        f.prompt.answer({false});
+        QTest::mouseClick(button(window, "removeLine"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{"您确定要删除收费名称为：水费记录吗？"});
+        QCOMPARE(grid->rowCount(), 3);
+        f.prompt.answer({true});
+        window.removeLine();
+        QCOMPARE(ChargesFixture::shownRows(grid, {0, 4}), (QStringList{"1|房租租金", "2|卫生费"}));
+        QCOMPARE(lineRows(f.db(), "zf_fjsfmxlsb"), lineRows(f.local(), "zf_fjsfmxlsb"));
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 2);
+        QCOMPARE(child<QLabel>(window, "pendingTotal")->text(), QStringLiteral("1215"));
+    }
+
+    // A room without pending lines has nothing to settle; "取消" after a preview stores nothing and leaves the lines
+    // pending under the common number.
+    void cancellingStoresNothing()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        window.settle();
+        QCOMPARE(f.prompt.texts(), QStringList{"没有收费记录要结算！"});
+        f.prompt.clear();
+        QVERIFY(typeMonth(window));
+        f.clock.set(QDateTime(QDate(2024, 5, 7), QTime(8, 0)));
+        chooseItem(window, QStringLiteral("卫生费"));
+        setFields(window, {"sl=1"});
+        QVERIFY2(window.saveLine(), qPrintable(f.prompt.texts().join(u'\n')));
+        QCOMPARE(f.localCount("select count(distinct zdlsh) from zf_fjsfmxlsb"), 2);
+        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) {
+            dialog->preview();
+            QTest::mouseClick(button(*dialog, "cancel"), Qt::LeftButton);
+        });
+        window.settle();
+        QVERIFY(QFileInfo::exists(f.receiptFile()));
+        QVERIFY(f.prompt.texts().isEmpty());
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 0);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxb"), 0);
+        QCOMPARE(child<DataGrid>(window, "pendingGrid")->rowCount(), 4);
+        QCOMPARE(f.localCount("select count(distinct zdlsh) from zf_fjsfmxlsb"), 1);
+        QCOMPARE(f.count("select count(distinct zdlsh) from zf_fjsfmxlsb"), 1);
+    }
+
+    // Every amount of the dialog is a number before anything is written: a message naming the text, the focus on
+    // the field; an emptied discount goes back to 0 and the received amount to the amount due.
+    void settlementChecksEveryAmountFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no amount due") << "ysje"
+                                       << ""
+                                       << "应收金额不能为空！";
+        QTest::newRow("no amount received") << "ssje"
+                                            << ""
+                                            << "实收金额不能为空！";
+        QTest::newRow("a lone minus as discount") << "zkje"
+                                                  << "-" << textformat::notANumberMessage("-");
+        QTest::newRow("a lone point received") << "ssje"
+                                               << "." << textformat::notANumberMessage(".");
+        QTest::newRow("two points received") << "ssje"
+                                             << "1.2.3" << textformat::notANumberMessage("1.2.3");
+    }
+    void settlementChecksEveryAmountFirst()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        QString focused;
+        bool settled = true;
+        onNextDialog<TFormjsgl>([&](TFormjsgl *dialog) {
+            QApplication::setActiveWindow(dialog);
+            box(*dialog, name)->setText(text);
+            settled = dialog->confirm();
+            focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        });
+        window.settle();
+        QVERIFY(!settled);
+        QCOMPARE(f.prompt.texts(), QStringList{message});
+        QCOMPARE(focused, name);
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 0);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxb"), 0);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 3);
+    }
+
+    // Due 1230, a discount of 50 typed: received 1180; cash 1200 gives change 20, cash 1000 gives -180. An emptied
+    // discount at "确定" goes back to 0, and the received amount with it.
+    void settlementDialogComputes()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        QStringList seen;
+        onNextDialog<TFormjsgl>([&seen](TFormjsgl *dialog) {
+            const auto texts = [dialog] {
+                QStringList values;
+                for (const char *name : {"ysje", "zkje", "ssje", "sx", "zl"})
+                    values << box(*dialog, name)->text();
+                return values.join(u'|');
+            };
+            seen << texts();
+            box(*dialog, "zkje")->clear();
+            QTest::keyClicks(box(*dialog, "zkje"), QStringLiteral("50"));
+            QTest::keyClicks(box(*dialog, "sx"), QStringLiteral("1200"));
+            seen << texts();
+            box(*dialog, "sx")->setText(QStringLiteral("1000"));
+            seen << texts();
+            // Typing the received amount by hand leaves the change as it was.
+            box(*dialog, "ssje")->setText(QStringLiteral("1100"));
+            seen << texts();
+            box(*dialog, "zkje")->clear();
+            dialog->confirm();
+        });
+        window.settle();
+        QCOMPARE(seen, (QStringList{"1230|0|1230||", "1230|50|1180|1200|20", "1230|50|1180|1000|-180",
+                                    "1230|50|1100|1000|-180"}));
+        QCOMPARE(f.text("select ssje from zf_fjsfhzb"), f.text("select ysfje from zf_fjsfhzb"));
+        QCOMPARE(textformat::amount(scalar(f.db(), "select zkje from zf_fjsfhzb")), QStringLiteral("0"));
+    }
+
+    // A month typed as a new user would, settled with a discount and cash: the document on the server, no pending
+    // line anywhere, the print question, the receipt, "收费成功！".
+    void settlesTheMonthAndPrintsItsReceipt_data() { testdb::addEngineRows(); }
+    void settlesTheMonthAndPrintsItsReceipt()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        f.prompt.answer({true});
+        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) {
+            box(*dialog, "zkje")->setText(QStringLiteral("30"));
+            box(*dialog, "sx")->setText(QStringLiteral("1300"));
+            box(*dialog, "bz")->setText(QStringLiteral("五月房租水费"));
+            QTest::mouseClick(button(*dialog, "ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(window, "settle"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), (QStringList{"您确定要打印单据吗？", "收费成功！"}));
+        QCOMPARE(f.text("select zdlsh from zf_fjsfhzb"), QStringLiteral("SF24050600200001"));
+        QCOMPARE(textformat::amount(scalar(f.db(), "select ysfje from zf_fjsfhzb")), QStringLiteral("1230"));
+        QCOMPARE(textformat::amount(scalar(f.db(), "select zkje from zf_fjsfhzb")), QStringLiteral("30"));
+        QCOMPARE(textformat::amount(scalar(f.db(), "select ssje from zf_fjsfhzb")), QStringLiteral("1200"));
+        QCOMPARE(textformat::amount(scalar(f.db(), "select sum(ssje) from zf_fjsfmxb")), QStringLiteral("1230"));
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(child<QLabel>(window, "pendingTotal")->text(), QString());
+        QCOMPARE(child<DataGrid>(window, "pendingGrid")->rowCount(), 0);
+
+        QString error;
+        const auto text = readPdfPageText(f.receiptFile(), 1, &error);
+        QVERIFY2(text, qPrintable(error));
+        for (const char *expected : {"澜庭公寓管理处",
+                                     "收费凭证表",
+                                     "房间编号:",
+                                     "A-101",
+                                     "房间名称:",
+                                     "东区101室",
+                                     "房客姓名:",
+                                     "张三",
+                                     "名称",
+                                     "单价",
+                                     "数量",
+                                     "金额",
+                                     "房租租金",
+                                     "1200.00",
+                                     "水费",
+                                     "2.5",
+                                     "15.00",
+                                     "卫生费",
+                                     "应收金额:",
+                                     "1230",
+                                     "折扣金额:",
+                                     "30",
+                                     "实收金额:",
+                                     "1200",
+                                     "手工单号:",
+                                     "NO.88",
+                                     "操作员:",
+                                     "clerk",
+                                     "打印时间:",
+                                     "2024-05-06 10:30:15",
+                                     "五月房租水费",
+                                     "电话：0571-88886666",
+                                     "地址：杭州市西湖路1号",
+                                     "谢谢惠顾",
+                                     "大写金额:",
+                                     "壹仟贰佰元整"})
+            QVERIFY2(text->contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!text->contains(QStringLiteral("补打")));
+    }
+
+    // A server that fails while a line is saved or a document settled: the operator is told, nothing is half
+    // written, and the same action goes through once the fault is gone (the dialog stays open for it).
+    void faultsAreReportedAndTheActionWorksAfterwards_data() { testdb::addEngineRows(); }
+    void faultsAreReportedAndTheActionWorksAfterwards()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(faults::at(f.db(), "zf_fjsfmxlsb", "insert", 1));
+        QVERIFY(!window.saveLine());
+        QCOMPARE(f.prompt.texts().size(), 1);
+        QVERIFY2(f.prompt.lastText().startsWith(QStringLiteral("收费记录没有保存：")), qPrintable(f.prompt.lastText()));
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(box(window, "je")->text(), QStringLiteral("500"));
+        QVERIFY(faults::clear(f.db(), "zf_fjsfmxlsb"));
+        QVERIFY(window.saveLine());
+
+        QVERIFY(faults::at(f.db(), "zf_fjsfhzb", "insert", 1));
+        f.prompt.clear();
+        QStringList outcomes;
+        onNextDialog<TFormjsgl>([&](TFormjsgl *dialog) {
+            outcomes << (dialog->confirm() ? "settled" : "refused");
+            outcomes << QString::number(f.count("select count(*) from zf_fjsfmxb"));
+            outcomes << (faults::clear(f.db(), "zf_fjsfhzb") ? "cleared" : "still faulty");
+            outcomes << (dialog->confirm() ? "settled" : "refused");
+        });
+        window.settle();
+        QCOMPARE(outcomes, (QStringList{"refused", "0", "cleared", "settled"}));
+        QVERIFY2(f.prompt.texts().first().startsWith(QStringLiteral("收费结算没有完成，什么也没有保存：")),
+                 qPrintable(f.prompt.texts().first()));
+        QCOMPARE(f.prompt.texts().last(), QStringLiteral("收费成功！"));
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 1);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+    }
+
+    // A printer that fails leaves the document settled; the operator is told and offered a PDF.
+    void aFailingPrintNeverUndoesTheSettlement()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        PrintOutput::setPdfFile(f.pdfDir.filePath(QStringLiteral("no/such/folder/receipt.pdf")));
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        f.prompt.answer({true, false});
+        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        window.settle();
+        QCOMPARE(f.prompt.texts().size(), 3);
+        QVERIFY(f.prompt.texts().at(1).contains(QStringLiteral("要把它保存为PDF文件吗？")));
+        QCOMPARE(f.prompt.texts().at(2), QStringLiteral("收费成功！"));
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 1);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+    }
+
+    // Settling check-out lines frees the room; the window then takes no further lines for it.
+    void aCheckOutSettlementEndsTheRoomsCharges()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        billing::PendingLine refund;
+        refund.zdlsh = QStringLiteral("SF24050600200001");
+        refund.fjbh = Room;
+        refund.sflx = refund.fymc = QStringLiteral("押金");
+        refund.dj = Decimal(500);
+        refund.sl = Decimal(-1);
+        refund.ysfje = refund.ssje = Decimal(-500);
+        refund.jzrq = QDate(2024, 5, 6);
+        refund.fkiid = 7;
+        refund.tzbz = billing::CheckOutMark;
+        QVERIFY(billing::PendingLines(f.local(), f.db()).add(refund));
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        window.settle();
+        QVERIFY(window.roomFreed());
+        QCOMPARE(f.text("select fjzt from zf_fjb"), QStringLiteral("空闲"));
+        QCOMPARE(f.text("select fkxm from zf_fjb"), QString());
+        QVERIFY(!button(window, "save")->isEnabled());
+        f.prompt.clear();
+        chooseItem(window, QStringLiteral("卫生费"));
+        QVERIFY(!window.saveLine());
+        QCOMPARE(f.prompt.texts(), QStringList{"此房间的退租收费已结算，房间已空闲，不能再录入收费项目！"});
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+    }
+
+    // The settled tab lists the tenant's settled lines of the room and their total; "查询" narrows them to the days
+    // of settlement; the meter tab lists by kind, year and month; the lease tab shows the room row.
+    void settledTabsList_data() { testdb::addEngineRows(); }
+    void settledTabsList()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        const QString insert =
+            QStringLiteral("insert into zf_fjsfmxb(zdlsh,fjbh,sflx,fymc,scdbsl,bcdbsl,sl,dj,ssje,nf,yf,fkiid,sfrq,czy) "
+                           "values(:z,:r,:k,:k,0,:b,1,:a,:a,2024,:m,:t,:d,'clerk')");
+        const QList<QVariantMap> settled = {{{"z", "SF24040100200001"},
+                                             {"r", "A-101"},
+                                             {"k", "电费"},
+                                             {"b", 200},
+                                             {"a", 60},
+                                             {"m", 3},
+                                             {"t", 7},
+                                             {"d", "2024-04-01"}},
+                                            {{"z", "SF24050100200001"},
+                                             {"r", "A-101"},
+                                             {"k", "电费"},
+                                             {"b", 300},
+                                             {"a", 70},
+                                             {"m", 4},
+                                             {"t", 7},
+                                             {"d", "2024-05-01"}},
+                                            {{"z", "SF24050600200001"},
+                                             {"r", "A-101"},
+                                             {"k", "房租租金"},
+                                             {"b", 0},
+                                             {"a", 1200},
+                                             {"m", 5},
+                                             {"t", 7},
+                                             {"d", "2024-05-06"}},
+                                            {{"z", "SF24050600200002"},
+                                             {"r", "A-101"},
+                                             {"k", "押金"},
+                                             {"b", 0},
+                                             {"a", 800},
+                                             {"m", 5},
+                                             {"t", 3},
+                                             {"d", "2024-05-06"}},
+                                            {{"z", "SF24050600200001"},
+                                             {"r", "B-1"},
+                                             {"k", "押金"},
+                                             {"b", 0},
+                                             {"a", 900},
+                                             {"m", 5},
+                                             {"t", 7},
+                                             {"d", "2024-05-06"}}};
+        for (const QVariantMap &row : settled)
+            QVERIFY(f.exec(insert, row));
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QTabWidget *tabs = child<QTabWidget>(window, "tabs");
+        tabs->setCurrentIndex(2);
+        QCOMPARE(child<DateField>(window, "settledFrom")->text(), QStringLiteral("2024-05-06"));
+        QCOMPARE(child<DateField>(window, "settledTo")->text(), QStringLiteral("2024-05-06"));
+        DataGrid *grid = child<DataGrid>(window, "settledGrid");
+        QCOMPARE(ChargesFixture::shownRows(grid, {4, 7, 8}),
+                 (QStringList{"电费|60|2024-04-01", "电费|70|2024-05-01", "房租租金|1200|2024-05-06"}));
+        QCOMPARE(child<QLabel>(window, "settledTotal")->text(), QStringLiteral("1330"));
+        child<DateField>(window, "settledFrom")->setText(QStringLiteral("2024-05-01"));
+        window.querySettled();
+        QCOMPARE(ChargesFixture::shownRows(grid, {4}), (QStringList{"电费", "房租租金"}));
+        QCOMPARE(child<QLabel>(window, "settledTotal")->text(), QStringLiteral("1270"));
+        child<DateField>(window, "settledTo")->setText(QStringLiteral("2024-13-01"));
+        window.querySettled();
+        QCOMPARE(f.prompt.texts(), QStringList{textformat::notADateMessage("2024-13-01")});
+
+        tabs->setCurrentIndex(3);
+        QCOMPARE(box(window, "settledYear")->text(), QStringLiteral("2024"));
+        QCOMPARE(box(window, "settledMonth")->text(), QStringLiteral("05"));
+        box(window, "settledMonth")->clear();
+        window.querySettledMeters();
+        DataGrid *meters = child<DataGrid>(window, "settledMeterGrid");
+        QCOMPARE(ChargesFixture::shownRows(meters, {5, 8, 15}), (QStringList{"电费|200|60", "电费|300|70"}));
+        QVERIFY(!meters->isColumnHidden(7) && meters->isColumnHidden(9));
+        child<QRadioButton>(window, "settledWater")->setChecked(true);
+        QCOMPARE(meters->rowCount(), 0);
+        QVERIFY(meters->isColumnHidden(7) && !meters->isColumnHidden(9));
+
+        tabs->setCurrentIndex(4);
+        QCOMPARE(box(window, "leaseFkxm")->text(), QStringLiteral("张三"));
+        QCOMPARE(box(window, "zj")->text(), QStringLiteral("1200"));
+        QCOMPARE(box(window, "ksrq")->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(box(window, "zqts")->text(), QStringLiteral("31"));
+        QVERIFY(child<QCheckBox>(window, "czlx")->isChecked());
+    }
+
+    // Only the administrator deletes a whole settled document (its code trimmed and in capitals); the list and the
+    // total follow; the document stays for anyone else.
+    void deletesAWholeDocumentForTheAdministrator_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("a clerk") << "clerk" << false;
+        QTest::newRow("admin in small letters") << "admin" << true;
+        QTest::newRow("with a trailing blank") << "ADMIN " << true;
+    }
+    void deletesAWholeDocumentForTheAdministrator()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, deletes);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        window.settle();
+        chooseItem(window, QStringLiteral("押金"));
+        setFields(window, {"sl=1"});
+        QVERIFY(window.saveLine());
+        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        window.settle();
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(2);
+        QCOMPARE(child<QLabel>(window, "settledTotal")->text(), QStringLiteral("1730"));
+        currentOperator().OperatorCode = code;
+        f.prompt.clear();
+        f.prompt.answer({true});
+        child<DataGrid>(window, "settledGrid")->setCurrentRow(0);
+        QTest::mouseClick(button(window, "deleteDocument"), Qt::LeftButton);
+        if (!deletes) {
+            QCOMPARE(f.prompt.texts(), QStringList{"您不是ADMIN用户，不能使用本功能！"});
+            QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 2);
+            return;
+        }
+        QCOMPARE(f.prompt.texts(),
+                 (QStringList{"您确定要删除房间号为A-101名称为 东区101室;自动流水号 SF24050600200001的记录吗？",
+                              "整张收费单据已删除成功！"}));
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 1);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxb"), 1);
+        QCOMPARE(f.count("select count(*) from zf_czrzb where czdz='删除整张收费单据'"), 1);
+        QCOMPARE(ChargesFixture::shownRows(child<DataGrid>(window, "settledGrid"), {4}), QStringList{"押金"});
+        QCOMPARE(child<QLabel>(window, "settledTotal")->text(), QStringLiteral("500"));
+    }
+
+    // "补打" prints a settled document again from what was stored, marked as a reprint.
+    void reprintsASettledDocument()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormfjsf window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) {
+            box(*dialog, "zkje")->setText(QStringLiteral("30.5"));
+            dialog->confirm();
+        });
+        window.settle();
+        // The room changes afterwards; the reprint shows what the document stored.
+        QVERIFY(f.exec("update zf_fjb set fkxm='李四', fjmc='改名'"));
+        f.clock.set(QDateTime(QDate(2024, 6, 1), QTime(8, 5, 9)));
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(2);
+        child<DataGrid>(window, "settledGrid")->setCurrentRow(1);
+        QTest::mouseClick(button(window, "reprint"), Qt::LeftButton);
+        QString error;
+        const auto text = readPdfPageText(f.receiptFile(), 1, &error);
+        QVERIFY2(text, qPrintable(error));
+        for (const char *expected : {"补打", "东区101室", "张三", "1230", "30.5", "1199.5", "壹仟壹佰玖拾玖元伍角",
+                                     "NO.88", "clerk", "2024-06-01 8:05:09", "房租租金", "1200.00", "15.00"})
+            QVERIFY2(text->contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!text->contains(QStringLiteral("李四")));
+    }
+
+    // The room status board of a later issue opens the window by its key with the room.
+    void opensByKeyWithTheRoom()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        windowcatalogue::registerAllWindows();
+        const windowcatalogue::RoomWindow open = windowcatalogue::roomWindow(windowcatalogue::ChargesKey);
+        windowcatalogue::clear();
+        QVERIFY(open);
+        QString seen;
+        onNextDialog<TFormfjsf>([&seen](TFormfjsf *window) {
+            seen = window->windowTitle() + u'|' + choice(*window, "xmmc")->currentText();
+        });
+        open(nullptr, ChargesFixture::room());
+        QCOMPARE(seen, QStringLiteral("出租收费管理|押金"));
+    }
+};
+
+LANTING_TEST(TestChargesWindow)
+#include "tst_chargeswindow.moc"
