@@ -224,7 +224,7 @@ std::optional<QList<int>> PendingLines::add(const QList<PendingLine> &lines, con
     QList<int> keys;
     {
         Transaction local(m_local, Transaction::Mode::Immediate);
-        Transaction server(m_server);
+        Transaction server(m_server, Transaction::Mode::Immediate);
         if (!local.isActive() || !server.isActive()) {
             fail(error, local.isActive() ? server.errorText() : local.errorText());
             return std::nullopt;

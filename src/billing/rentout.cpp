@@ -1,0 +1,174 @@
+#include "billing/rentout.h"
+
+#include "billing/pendinglines.h"
+#include "data/documentnumber.h"
+#include "data/query.h"
+#include "data/roomlock.h"
+#include "platform/clock.h"
+
+namespace billing {
+
+namespace {
+
+const QString RentKind = QStringLiteral("房租租金");
+const QString Free = QStringLiteral("空闲");
+const QString Let = QStringLiteral("已租");
+const QString Living = QStringLiteral("是");
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+struct RoomTerms
+{
+    int warningDays = 0;
+    Decimal monthlyPrice, dailyPrice;
+};
+
+std::optional<RoomTerms> readRoomTerms(const QSqlDatabase &server, const QString &fjbh, QString *error)
+{
+    Query query(server, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
+    query.bind(QStringLiteral("fjbh"), fjbh);
+    if (!query.exec()) {
+        fail(error, query.errorText());
+        return std::nullopt;
+    }
+    if (!query.next()) {
+        fail(error, QStringLiteral("系统中没有房间编号为：%1 的房间").arg(fjbh));
+        return std::nullopt;
+    }
+    return RoomTerms{query.value(QStringLiteral("bjts")).toInt(),
+                     Decimal::fromVariant(query.value(QStringLiteral("yzjg"))),
+                     Decimal::fromVariant(query.value(QStringLiteral("rzjg")))};
+}
+
+PendingLine rentLine(const RentOut &lease, const RentBasis &basis, const QString &zdlsh, const QString &operatorCode)
+{
+    PendingLine line;
+    line.zdlsh = zdlsh;
+    line.sgdh = lease.sgdh;
+    line.fjbh = lease.fjbh;
+    line.fjmc = lease.fjmc;
+    line.fjlx = lease.fjlx;
+    line.sflx = RentKind;
+    line.fymc = RentKind;
+    line.dj = basis.unitPrice;
+    line.sl = basis.quantity;
+    line.ysfje = lease.ysfje;
+    line.zkje = lease.zkje;
+    line.ssje = lease.ssje;
+    line.czy = operatorCode;
+    line.jzrq = Clock::current().today();
+    line.fkiid = lease.fkiid;
+    line.fkxm = lease.fkxm;
+    return line;
+}
+
+} // namespace
+
+RentOutSave::RentOutSave(QSqlDatabase server, QSqlDatabase local) : m_server(server), m_local(local) {}
+
+std::optional<Refusal> RentOutSave::check(const RentOut &lease)
+{
+    if (lease.fjbh.trimmed().isEmpty())
+        return Refusal{QStringLiteral("fjbh"), tr("房间编号不能为空！")};
+    if (lease.fkxm.trimmed().isEmpty() || lease.fkiid <= 0)
+        return Refusal{QStringLiteral("fkxm"), tr("房客姓名不能为空！")};
+    if (lease.rs < 1)
+        return Refusal{QStringLiteral("rs"), tr("房客人数不能小于1！")};
+    return checkLeaseTerm(lease.ksrq, lease.dqrq, lease.count);
+}
+
+QString RentOutSave::roomChangedMessage(const QString &fjbh)
+{
+    return tr("房间%1已被其他工作站改动，本次出租没有保存！").arg(fjbh);
+}
+
+QString RentOutSave::tenantLivingMessage(const QString &fkxm)
+{
+    return tr("房客%1已入住其他房间，本次出租没有保存！").arg(fkxm);
+}
+
+bool RentOutSave::save(const RentOut &lease, const QString &operatorCode, const QString &operatorUserId,
+                       QString *error) const
+{
+    if (const std::optional<Refusal> refusal = check(lease))
+        return fail(error, refusal->message);
+    QString reason;
+    const std::optional<RoomTerms> terms = readRoomTerms(m_server, lease.fjbh, &reason);
+    if (!terms)
+        return fail(error, reason);
+    const RentBasis basis = rentBasis(lease.byMonth, lease.count, leaseDays(lease.ksrq, lease.dqrq),
+                                      terms->monthlyPrice, terms->dailyPrice);
+    QString zdlsh = lease.zdlsh;
+    if (zdlsh.isEmpty()) {
+        const std::optional<QString> drawn =
+            NextDocumentNumber(m_server, lease.fjbh, Clock::current().today(), operatorUserId, &reason);
+        if (!drawn)
+            return fail(error, reason);
+        zdlsh = *drawn;
+    }
+    const int warningDays = terms->warningDays;
+    const ServerWork work = [this, &lease, warningDays](QString *workError) {
+        return writeLease(lease, warningDays, workError);
+    };
+    return PendingLines(m_local, m_server)
+        .add(QList<PendingLine>{rentLine(lease, basis, zdlsh, operatorCode)}, work, error)
+        .has_value();
+}
+
+// Runs inside the server transaction of the rent line: the room is locked and read again, so that a room let or a
+// tenant housed from another workstation since the window opened is not let a second time.
+bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *error) const
+{
+    if (lockRoom(m_server, lease.fjbh, error) != RoomLock::Locked)
+        return false;
+    QString reason;
+    const QVariant state = scalar(m_server, QStringLiteral("select fjzt from zf_fjb where fjbh= :fjbh "),
+                                  {{QStringLiteral("fjbh"), lease.fjbh}}, &reason);
+    if (!reason.isEmpty())
+        return fail(error, reason);
+    if (state.toString() != Free)
+        return fail(error, roomChangedMessage(lease.fjbh));
+    const QVariant living = scalar(m_server, QStringLiteral("select sfrz from zf_fkxxb where iid= :iid "),
+                                   {{QStringLiteral("iid"), lease.fkiid}}, &reason);
+    if (!reason.isEmpty())
+        return fail(error, reason);
+    if (living.isNull() || living.toString() == Living)
+        return fail(error, tenantLivingMessage(lease.fkxm));
+
+    const QVariantMap room{{QStringLiteral("fjbh"), lease.fjbh},
+                           {QStringLiteral("fjmc"), lease.fjmc},
+                           {QStringLiteral("fjlx"), lease.fjlx},
+                           {QStringLiteral("fkxm"), lease.fkxm},
+                           {QStringLiteral("ksrq"), lease.ksrq},
+                           {QStringLiteral("dqrq"), lease.dqrq},
+                           {QStringLiteral("dbds"), lease.dbds.toVariant()},
+                           {QStringLiteral("sbds"), lease.sbds.toVariant()},
+                           {QStringLiteral("fkiid"), lease.fkiid},
+                           {QStringLiteral("rs"), lease.rs}};
+    QVariantMap update = room;
+    update.remove(QStringLiteral("fjmc"));
+    update.remove(QStringLiteral("fjlx"));
+    update.insert({{QStringLiteral("yjrq"), warningDate(lease.dqrq, warningDays)},
+                   {QStringLiteral("bzsm"), lease.bzsm},
+                   {QStringLiteral("yfsl"), lease.count},
+                   {QStringLiteral("zqts"), leaseDays(lease.ksrq, lease.dqrq)},
+                   {QStringLiteral("fjzt"), Let}});
+    return execute(m_server,
+                   QStringLiteral("update zf_fjb set fkxm= :fkxm,ksrq= :ksrq,dqrq= :dqrq,yjrq= :yjrq,dbds= :dbds,"
+                                  "sbds= :sbds,bzsm= :bzsm,yfsl= :yfsl,zqts= :zqts,fjzt= :fjzt,rs= :rs,fkiid= :fkiid "
+                                  " where fjbh= :fjbh "),
+                   update, error) &&
+           execute(m_server,
+                   QStringLiteral("insert into zf_fjczbakb(fjbh,Fjmc,Fjlx,Ksrq,dqrq,dbds,sbds,fkxm,fkiid,rs )"
+                                  " values(:fjbh,:fjmc,:fjlx,:ksrq,:dqrq,:dbds,:sbds,:fkxm,:fkiid,:rs )"),
+                   room, error) &&
+           execute(m_server, QStringLiteral("update zf_fkxxb set sfrz= :sfrz where iid= :iid "),
+                   {{QStringLiteral("sfrz"), Living}, {QStringLiteral("iid"), lease.fkiid}}, error);
+}
+
+} // namespace billing

@@ -1,0 +1,256 @@
+#include "billing/billingfixture.h"
+#include "billing/faultinjection.h"
+#include "billing/rentout.h"
+#include "common/testclock.h"
+#include "common/testregistry.h"
+
+#include <QtTest>
+
+using billing::RentOut;
+using billing::RentOutSave;
+
+namespace {
+
+const QString Room = QStringLiteral("A-101");
+const QString Code = QStringLiteral("clerk");
+const QString UserId = QStringLiteral("002");
+
+struct RentOutFixture : BillingFixture
+{
+    explicit RentOutFixture(Engine engine) : BillingFixture(engine)
+    {
+        require(exec(server,
+                     QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjlx,bjts,rzjg,yzjg,dbds,sbds,czlx,fjzt,"
+                                    "fjydzt,sffj,yfsl,zqts,rs,fkiid) values(:fjbh,'东区101室','单间',7,60,"
+                                    "1200,0,0,'是','空闲','空闲','是',0,0,0,0)"),
+                     {{QStringLiteral("fjbh"), Room}}) &&
+                    exec(server, QStringLiteral("insert into zf_fkxxb(fkxm,sfrz) values('李四','否')")) &&
+                    exec(server, QStringLiteral("insert into zf_fkxxb(fkxm,sfrz) values('张三','否')")),
+                QStringLiteral("room and tenants"));
+        tenant = count(server, QStringLiteral("select iid from zf_fkxxb where fkxm='张三'"));
+    }
+
+    // A month from 31 January 2024 (a leap year) at the room's monthly price, less a discount of 100.
+    RentOut monthLease() const
+    {
+        RentOut lease;
+        lease.fjbh = Room;
+        lease.fjmc = QStringLiteral("东区101室");
+        lease.fjlx = QStringLiteral("单间");
+        lease.sgdh = QStringLiteral("NO.9");
+        lease.fkxm = QStringLiteral("张三");
+        lease.fkiid = tenant;
+        lease.rs = 2;
+        lease.ksrq = QDate(2024, 1, 31);
+        lease.count = 1;
+        lease.dqrq = billing::leaseEnd(lease.ksrq, lease.count, billing::LeaseUnit::ByMonth);
+        lease.ysfje = Decimal(1200);
+        lease.zkje = Decimal(100);
+        lease.ssje = Decimal(1100);
+        lease.dbds = *Decimal::parse(QStringLiteral("100.5"));
+        lease.sbds = Decimal(20);
+        lease.bzsm = QStringLiteral("押一付一");
+        return lease;
+    }
+
+    bool save(const RentOut &lease, QString *error) const
+    {
+        return RentOutSave(server, local).save(lease, Code, UserId, error);
+    }
+
+    static QString row(const QSqlDatabase &db, const QString &sql, std::initializer_list<const char *> columns)
+    {
+        Query query(db, sql);
+        if (!query.exec())
+            return query.errorText();
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (const char *name : columns) {
+                const QString column = QLatin1String(name);
+                const QVariant value = query.value(column);
+                const bool isDate = column.endsWith(QLatin1String("rq"));
+                values << column + u'=' +
+                              (value.isNull() ? QStringLiteral("null")
+                               : isDate       ? textformat::date(value)
+                                              : textformat::amount(value));
+            }
+            rows << values.join(u';');
+        }
+        return rows.join(u'\n');
+    }
+    QString roomRow() const
+    {
+        return row(server, QStringLiteral("select * from zf_fjb"),
+                   {"fjzt", "fkxm", "fkiid", "ksrq", "dqrq", "yjrq", "dbds", "sbds", "bzsm", "yfsl", "zqts", "rs"});
+    }
+    QString history() const
+    {
+        return row(server, QStringLiteral("select * from zf_fjczbakb"),
+                   {"fjbh", "fjmc", "fjlx", "ksrq", "dqrq", "dbds", "sbds", "fkxm", "fkiid", "rs"});
+    }
+    QString tenants() const
+    {
+        return row(server, QStringLiteral("select * from zf_fkxxb order by iid"), {"fkxm", "sfrz"});
+    }
+    static QString rentLine(const QSqlDatabase &db)
+    {
+        return row(db, QStringLiteral("select * from zf_fjsfmxlsb"),
+                   {"zdlsh",  "sgdh",   "fjbh",   "fjmc",  "fjlx", "sflx",  "fymc", "scdbsl",
+                    "bcdbsl", "scsbsl", "bcsbsl", "dj",    "sl",   "ysfje", "zkje", "ssje",
+                    "czy",    "jzrq",   "fkxm",   "fkiid", "nf",   "yf",    "tzbz"});
+    }
+    // Everything a rent-out may write, on both databases.
+    QString everything() const
+    {
+        return QStringList{roomRow(), history(), tenants(), rentLine(server), rentLine(local)}.join(u'\n');
+    }
+
+    int tenant = 0;
+    TestClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 30))};
+};
+
+} // namespace
+
+// A rent-out lets the room, records the lease and the tenant, and leaves its rent line pending on both
+// databases; or, refused or failing, writes nothing anywhere.
+class TestRentOut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAMonthLease_data() { testdb::addEngineRows(); }
+    void writesAMonthLease()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        RentOutFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+
+        QString error;
+        QVERIFY2(f.save(f.monthLease(), &error), qPrintable(error));
+
+        QCOMPARE(f.roomRow(), QStringLiteral("fjzt=已租;fkxm=张三;fkiid=%1;ksrq=2024-01-31;dqrq=2024-02-28;"
+                                             "yjrq=2024-02-21;dbds=100.5;sbds=20;bzsm=押一付一;yfsl=1;zqts=29;rs=2")
+                                  .arg(f.tenant));
+        QCOMPARE(f.history(), QStringLiteral("fjbh=A-101;fjmc=东区101室;fjlx=单间;ksrq=2024-01-31;dqrq=2024-02-28;"
+                                             "dbds=100.5;sbds=20;fkxm=张三;fkiid=%1;rs=2")
+                                  .arg(f.tenant));
+        QCOMPARE(f.tenants(), QStringLiteral("fkxm=李四;sfrz=否\nfkxm=张三;sfrz=是"));
+        const QString line = QStringLiteral("zdlsh=SF24050600200001;sgdh=NO.9;fjbh=A-101;fjmc=东区101室;fjlx=单间;"
+                                            "sflx=房租租金;fymc=房租租金;scdbsl=0;bcdbsl=0;scsbsl=0;bcsbsl=0;dj=1200;"
+                                            "sl=1;ysfje=1200;zkje=100;ssje=1100;czy=clerk;jzrq=2024-05-06;fkxm=张三;"
+                                            "fkiid=%1;nf=null;yf=null;tzbz=null")
+                                 .arg(f.tenant);
+        QCOMPARE(f.rentLine(f.server), line);
+        QCOMPARE(f.rentLine(f.local), line);
+        QCOMPARE(f.serverCopies(Room), f.localCopies(Room));
+    }
+
+    void refusesABadLeaseWritingNothing_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("field");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: no months", e) << engine << 0 << QDate(2024, 2, 28) << "yfsl";
+            QTest::addRow("%s: end before start", e) << engine << 1 << QDate(2024, 1, 30) << "dqrq";
+            QTest::addRow("%s: no end", e) << engine << 1 << QDate() << "dqrq";
+        }
+    }
+    void refusesABadLeaseWritingNothing()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(int, count);
+        QFETCH(QDate, end);
+        QFETCH(QString, field);
+        RentOutFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        RentOut lease = f.monthLease();
+        lease.count = count;
+        lease.dqrq = end;
+        const QString before = f.everything();
+
+        const std::optional<Refusal> refusal = RentOutSave::check(lease);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->field, field);
+        QString error;
+        QVERIFY(!f.save(lease, &error));
+        QCOMPARE(error, refusal->message);
+        QCOMPARE(f.everything(), before);
+    }
+
+    // Another workstation let the room, or housed the tenant, after this window opened.
+    void refusesWhatChangedMeanwhile_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: room let", e) << engine << "update zf_fjb set fjzt='已租',fkxm='王五',fkiid=99"
+                                             << RentOutSave::roomChangedMessage(Room);
+            QTest::addRow("%s: tenant housed", e) << engine << "update zf_fkxxb set sfrz='是' where fkxm='张三'"
+                                                  << RentOutSave::tenantLivingMessage(QStringLiteral("张三"));
+        }
+    }
+    void refusesWhatChangedMeanwhile()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        RentOutFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY2(f.exec(f.server, change), f.failure());
+        const QString before = f.everything();
+
+        QString error;
+        QVERIFY(!f.save(f.monthLease(), &error));
+        QCOMPARE(error, message);
+        QCOMPARE(f.everything(), before);
+    }
+
+    void aServerFaultWritesNothing_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("event"); // empty: the commit is refused
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: server copy", e) << engine << "zf_fjsfmxlsb"
+                                                << "insert";
+            QTest::addRow("%s: room", e) << engine << "zf_fjb"
+                                         << "update";
+            QTest::addRow("%s: history", e) << engine << "zf_fjczbakb"
+                                            << "insert";
+            QTest::addRow("%s: tenant flag", e) << engine << "zf_fkxxb"
+                                                << "update";
+            QTest::addRow("%s: server commit", e) << engine << "zf_fjb"
+                                                  << "";
+        }
+    }
+    void aServerFaultWritesNothing()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, table);
+        QFETCH(QString, event);
+        RentOutFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        const QString before = f.everything();
+        QVERIFY(event.isEmpty() ? testdb::refuseCommits(f.server, table) : faults::at(f.server, table, event, 1));
+
+        QString error;
+        QVERIFY(!f.save(f.monthLease(), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(faults::clear(f.server, table));
+        QCOMPARE(f.everything(), before);
+
+        QVERIFY2(f.save(f.monthLease(), &error), qPrintable(error));
+        QCOMPARE(f.serverCopies(Room).size(), 1);
+        QCOMPARE(f.serverCopies(Room), f.localCopies(Room));
+    }
+};
+
+LANTING_TEST(TestRentOut)
+#include "tst_rentout.moc"
