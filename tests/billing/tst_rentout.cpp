@@ -146,6 +146,25 @@ private slots:
         QCOMPARE(f.serverCopies(Room), f.localCopies(Room));
     }
 
+    // A daily room let for a month: the line charges the term days at the daily price, the room keeps the count.
+    void aDailyRoomChargesTheTermDays_data() { testdb::addEngineRows(); }
+    void aDailyRoomChargesTheTermDays()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        RentOutFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        RentOut lease = f.monthLease();
+        lease.byMonth = false;
+
+        QString error;
+        QVERIFY2(f.save(lease, &error), qPrintable(error));
+
+        QCOMPARE(RentOutFixture::row(f.server, QStringLiteral("select * from zf_fjsfmxlsb"), {"dj", "sl"}),
+                 QStringLiteral("dj=60;sl=29"));
+        QCOMPARE(RentOutFixture::row(f.server, QStringLiteral("select * from zf_fjb"), {"yfsl", "zqts"}),
+                 QStringLiteral("yfsl=1;zqts=29"));
+    }
+
     void refusesABadLeaseWritingNothing_data()
     {
         QTest::addColumn<Engine>("engine");
