@@ -1,5 +1,7 @@
 #include "app/inifile.h"
 
+#include "data/gbk.h"
+
 #include <QFile>
 #include <algorithm>
 #include <QSaveFile>
@@ -16,9 +18,7 @@ QString IniFile::decode(const QByteArray &bytes)
     if (!utf8.hasError())
         return text;
     // Older installations wrote their ini files in the GBK code page.
-    QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    if (!gbk)
-        gbk = QTextCodec::codecForName("GB18030");
+    QTextCodec *gbk = gbkCodec();
     return gbk ? gbk->toUnicode(data) : QString::fromLatin1(data);
 }
 

@@ -169,6 +169,7 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
             break;
         case QMetaType::Double:
         case QMetaType::Float: {
+            // SQLite hands back a numeric column as a double; its shortest text is the number that was stored.
             const double number = value.toDouble();
             if (std::isfinite(number))
                 result = parse(QString::number(number, 'g', QLocale::FloatingPointShortest));

@@ -1,5 +1,6 @@
 #include "data/pinyin.h"
 
+#include "data/gbk.h"
 #include "data/pinyintable.h"
 
 #include <QByteArray>
@@ -49,15 +50,6 @@ bool isKeptSingle(int byte)
     if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'))
         return true;
     return byte > 0 && byte < 0x80 && signs.find(static_cast<char>(byte)) != std::string_view::npos;
-}
-
-QTextCodec *gbkCodec()
-{
-    static QTextCodec *const codec = [] {
-        QTextCodec *found = QTextCodec::codecForName("GBK");
-        return found ? found : QTextCodec::codecForName("GB18030");
-    }();
-    return codec;
 }
 
 } // namespace

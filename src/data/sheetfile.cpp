@@ -1,5 +1,7 @@
 #include "data/sheetfile.h"
 
+#include "data/gbk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -179,15 +181,6 @@ std::optional<SheetTable> readXls(const QString &path, QString *error)
 }
 
 // ---- .csv -------------------------------------------------------------------------------------------------
-
-QTextCodec *gbkCodec()
-{
-    static QTextCodec *const codec = [] {
-        QTextCodec *found = QTextCodec::codecForName("GBK");
-        return found ? found : QTextCodec::codecForName("GB18030");
-    }();
-    return codec;
-}
 
 // UTF-8 when the file says so with a byte order mark or when its bytes are valid UTF-8 (plain ASCII is
 // both), else GBK, what spreadsheet programs on Chinese Windows write.

@@ -55,12 +55,9 @@ QString serverName()
 
 bool backUp(QWidget *parent)
 {
-    QString path = FileChooser::saveFileName(parent, tr("数据备份"), DatabaseBackup::fileFilter());
+    const QString path =
+        FileChooser::newFileName(parent, tr("数据备份"), DatabaseBackup::fileFilter(), DatabaseBackup::fileSuffix());
     if (path.isEmpty())
-        return false;
-    if (!path.endsWith(DatabaseBackup::fileSuffix()))
-        path += DatabaseBackup::fileSuffix();
-    if (QFileInfo::exists(path) && !askYesNo(tr("该文件已经存在，要覆盖吗？")))
         return false;
     QString error;
     bool written = false;

@@ -42,7 +42,7 @@ void ListWindow::releaseWithWindow(const QString &queryName)
     m_queries.append(queryName);
 }
 
-QList<QPushButton *> ListWindow::addButtons(QBoxLayout *layout, const QList<ButtonSpec> &buttons)
+QList<QPushButton *> ListWindow::addButtons(QBoxLayout *layout, const QList<ButtonEntry> &buttons)
 {
     return ::addButtons(this, layout, buttons);
 }

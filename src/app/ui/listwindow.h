@@ -35,7 +35,7 @@ protected:
     void setColumns(const QList<DataGrid::Column> &columns);
     // Runs a statement of its own from now on, with the first row current.
     void open(const Statement &statement);
-    QList<QPushButton *> addButtons(QBoxLayout *layout, const QList<ButtonSpec> &buttons);
+    QList<QPushButton *> addButtons(QBoxLayout *layout, const QList<ButtonEntry> &buttons);
     // Another shared query that belongs to the window and is released with its own.
     void releaseWithWindow(const QString &queryName);
 

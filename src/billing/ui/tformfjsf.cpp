@@ -143,7 +143,7 @@ QLabel *addTotal(QWidget *page, QBoxLayout *layout, const QString &name)
 }
 
 // Buttons that Enter never presses: Enter belongs to the fields.
-void addPlainButtons(QWidget *page, QBoxLayout *layout, const QList<ButtonSpec> &buttons)
+void addPlainButtons(QWidget *page, QBoxLayout *layout, const QList<ButtonEntry> &buttons)
 {
     for (QPushButton *button : addButtons(page, layout, buttons))
         button->setAutoDefault(false);

@@ -3,13 +3,13 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-QList<QPushButton *> addButtons(QWidget *window, QBoxLayout *layout, const QList<ButtonSpec> &buttons)
+QList<QPushButton *> addButtons(QWidget *window, QBoxLayout *layout, const QList<ButtonEntry> &buttons)
 {
     QList<QPushButton *> created;
-    for (const ButtonSpec &spec : buttons) {
-        auto *button = new QPushButton(spec.caption, window);
-        button->setObjectName(spec.name);
-        QObject::connect(button, &QPushButton::clicked, window, spec.action);
+    for (const ButtonEntry &entry : buttons) {
+        auto *button = new QPushButton(entry.caption, window);
+        button->setObjectName(entry.name);
+        QObject::connect(button, &QPushButton::clicked, window, entry.action);
         layout->addWidget(button);
         created.append(button);
     }

@@ -9,7 +9,7 @@ class QPushButton;
 class QWidget;
 
 // A button as a window declares it: its caption, its object name (by which tests find it) and what it does.
-struct ButtonSpec
+struct ButtonEntry
 {
     QString caption;
     QString name;
@@ -17,4 +17,4 @@ struct ButtonSpec
 };
 
 // Creates the buttons of the window, in the layout from left to right, and connects them to their actions.
-QList<QPushButton *> addButtons(QWidget *window, QBoxLayout *layout, const QList<ButtonSpec> &buttons);
+QList<QPushButton *> addButtons(QWidget *window, QBoxLayout *layout, const QList<ButtonEntry> &buttons);

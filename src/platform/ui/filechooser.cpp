@@ -1,6 +1,10 @@
 #include "platform/ui/filechooser.h"
 
+#include "platform/prompt.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QObject>
 #include <optional>
 
 namespace {
@@ -25,6 +29,19 @@ QString FileChooser::saveFileName(QWidget *parent, const QString &title, const Q
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+QString FileChooser::newFileName(QWidget *parent, const QString &title, const QString &filter,
+                                 const QString &suffix)
+{
+    QString fileName = saveFileName(parent, title, filter);
+    if (fileName.isEmpty())
+        return QString();
+    if (!fileName.endsWith(suffix, Qt::CaseInsensitive))
+        fileName += suffix;
+    if (QFileInfo::exists(fileName) && !askYesNo(QObject::tr("该文件已经存在，要覆盖吗？")))
+        return QString();
+    return fileName;
 }
 
 QString FileChooser::openFileName(QWidget *parent, const QString &title, const QString &filter)

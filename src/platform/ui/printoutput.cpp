@@ -4,7 +4,6 @@
 #include "platform/ui/filechooser.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QObject>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -37,23 +36,12 @@ std::unique_ptr<QPrinter> defaultPrinter()
     return printer;
 }
 
-QString chooseNewPdfFile(QWidget *parent)
-{
-    QString fileName = FileChooser::saveFileName(parent, QObject::tr("保存为PDF文件"), QObject::tr("PDF文件(*.pdf)"));
-    if (fileName.isEmpty())
-        return QString();
-    if (!fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        fileName += QLatin1String(".pdf");
-    if (QFileInfo::exists(fileName) && !askYesNo(QObject::tr("该文件已经存在，要覆盖吗？")))
-        return QString();
-    return fileName;
-}
-
 bool offerPdf(const Printable &document, QWidget *parent, const QString &reason)
 {
     if (!askYesNo(reason + QLatin1Char('\n') + QObject::tr("要把它保存为PDF文件吗？")))
         return false;
-    const QString fileName = chooseNewPdfFile(parent);
+    const QString fileName = FileChooser::newFileName(parent, QObject::tr("保存为PDF文件"),
+                                                      QObject::tr("PDF文件(*.pdf)"), QStringLiteral(".pdf"));
     if (fileName.isEmpty())
         return false;
     if (PrintOutput::savePdf(document, fileName))

@@ -120,7 +120,7 @@ void RoomEntryForm::buildLayout(Kind kind)
     layout->addWidget(hint);
 }
 
-void RoomEntryForm::setButtons(const QList<ButtonSpec> &buttons)
+void RoomEntryForm::setButtons(const QList<ButtonEntry> &buttons)
 {
     // Enter belongs to the fields: it never presses a button of these windows.
     for (QPushButton *button : addButtons(this, m_buttons, buttons))

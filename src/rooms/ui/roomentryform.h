@@ -25,7 +25,7 @@ protected:
     RoomEntryForm(Kind kind, QWidget *parent);
 
     // The buttons across the top, left to right; Enter presses none of them.
-    void setButtons(const QList<ButtonSpec> &buttons);
+    void setButtons(const QList<ButtonEntry> &buttons);
     // The typed texts with the required fields checked (refused when one is empty) and trimmed back
     // into the boxes.
     std::optional<rooms::RoomTexts> requiredTexts();

@@ -91,7 +91,7 @@ void TenantEntryForm::buildLayout(Kind kind)
     m_body->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TenantEntryForm::setButtons(const QList<ButtonSpec> &buttons)
+void TenantEntryForm::setButtons(const QList<ButtonEntry> &buttons)
 {
     for (QPushButton *button : addButtons(this, m_buttons, buttons))
         button->setAutoDefault(false);

@@ -29,7 +29,7 @@ protected:
     TenantEntryForm(Kind kind, QWidget *parent);
 
     // The buttons below the fields, at the right; Enter presses none of them.
-    void setButtons(const QList<ButtonSpec> &buttons);
+    void setButtons(const QList<ButtonEntry> &buttons);
     // Beside the fields (the card reader's part of the new-tenant dialog).
     void setSidePanel(QWidget *panel);
     // Below the fields, above the buttons.
