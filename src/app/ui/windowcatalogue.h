@@ -34,6 +34,10 @@ struct RoomArguments
 using RoomWindow = std::function<void(QWidget *parent, const RoomArguments &room)>;
 // The room's charges window, "出租收费管理".
 inline const QString ChargesKey = QStringLiteral("TFormfjsf");
+// The lease windows of one room: rent-out "房间出租管理", renewal "续租管理", check-out "房间退租管理".
+inline const QString RentOutKey = QStringLiteral("TFormczxzgl");
+inline const QString RenewalKey = QStringLiteral("TFormxzgl");
+inline const QString CheckOutKey = QStringLiteral("TFormtzgl");
 
 void registerWindow(const QString &key, WindowFactory factory);
 void registerRoomWindow(const QString &key, RoomWindow window);
