@@ -290,3 +290,17 @@ bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statemen
     }
     return true;
 }
+
+QString prefixPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return escaped + QLatin1Char('%');
+}
+
+QString beginsWith(const QString &column)
+{
+    return QStringLiteral("upper(%1) like upper(:%1) escape '\\'").arg(column);
+}

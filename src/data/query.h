@@ -44,6 +44,13 @@ private:
 // like any other.
 QString notNull(const QString &text);
 
+// The text as a pattern for the beginning of a column, for `like … escape '\'`: the operator's own "%", "_"
+// and backslash stand for themselves.
+QString prefixPattern(const QString &text);
+// "upper(column) like upper(:column) escape '\'". SQLite's like ignores the case of ASCII letters and
+// PostgreSQL's does not: both sides in capitals make the two engines agree. Bind prefixPattern(text).
+QString beginsWith(const QString &column);
+
 // The first column of the first row, or an invalid QVariant when there is none.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {}, QString *error = nullptr);
 // Runs one statement; false with the error text on failure.

@@ -16,24 +16,6 @@ namespace {
 const QString OrderByIid = QStringLiteral(" order by iid ");
 const QString LetRoom = QStringLiteral("已租");
 
-// The search text as a pattern for the beginning of a column: its own "%", "_" and the escape character
-// stand for themselves.
-QString prefixPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return escaped + QLatin1Char('%');
-}
-
-// SQLite's like ignores the case of ASCII letters and PostgreSQL's does not: both sides in capitals make the
-// two engines agree.
-QString beginsWith(const char *column)
-{
-    return QStringLiteral("upper(%1) like upper(:%1) escape '\\'").arg(QLatin1String(column));
-}
-
 bool run(Query &query, QString *error)
 {
     if (query.exec())
