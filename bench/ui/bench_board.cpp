@@ -37,14 +37,17 @@ bool mixStates(const QSqlDatabase &db, QString *error)
            execute(db, "update zf_fjb set fjzt='已租', fkxm='张三', fkiid=7, yjrq=:d where iid % 3 = 0",
                    {{"d", today.addDays(30)}}, error) &&
            execute(db, "update zf_fjb set yjrq=:d where iid % 18 = 0", {{"d", today.addDays(-1)}}, error) &&
-           execute(db, "insert into zf_ydb(fjbh,fjmc,tell) select fjbh,fjmc,'1' from zf_fjb where iid % 3 = 1 "
-                       "and iid % 7 = 0", {}, error) &&
+           execute(db,
+                   "insert into zf_ydb(fjbh,fjmc,tell) select fjbh,fjmc,'1' from zf_fjb where iid % 3 = 1 "
+                   "and iid % 7 = 0",
+                   {}, error) &&
            execute(db, "update zf_fjb set fjydzt='预定' where iid % 3 = 1 and iid % 7 = 0", {}, error) &&
-           execute(db, "insert into zf_fjsfmxlsb(fjbh,fymc,ssje,tzbz,bdiid) select fjbh,'房租租金',1,'1',iid "
-                       "from zf_fjb where iid % 33 = 0", {}, error) &&
+           execute(db,
+                   "insert into zf_fjsfmxlsb(fjbh,fymc,ssje,tzbz,bdiid) select fjbh,'房租租金',1,'1',iid "
+                   "from zf_fjb where iid % 33 = 0",
+                   {}, error) &&
            execute(db, "insert into zf_fjfzszb(fzbz,fznr) values('房间用途','住宅'),('房间用途','商铺')", {}, error) &&
-           transaction.commit(error) &&
-           (engineOf(db) != Engine::Postgres || execute(db, "analyze", {}, error));
+           transaction.commit(error) && (engineOf(db) != Engine::Postgres || execute(db, "analyze", {}, error));
 }
 
 struct Office
@@ -113,6 +116,7 @@ bool officeReady(benchmark::State &state)
 {
     if (!s_office->ready)
         state.SkipWithError("database");
+    state.SetLabel(s_office->server.engineName());
     return s_office->ready;
 }
 
@@ -121,30 +125,44 @@ void BM_OpenBoardToFirstPaint(benchmark::State &state)
     if (!officeReady(state))
         return;
     int tiles = 0;
-    timed(state, [] {}, [&tiles] {
-        TFormftgl board;
-        showAndPaint(board);
-        tiles = board.model()->rowCount();
-    });
+    timed(
+        state, [] {},
+        [&tiles] {
+            TFormftgl board;
+            showAndPaint(board);
+            tiles = board.model()->rowCount();
+        });
     if (tiles != RoomCount)
         state.SkipWithError("unexpected tile count");
 }
 BENCHMARK(BM_OpenBoardToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The board on screen, counting the changed rows it repaints.
+struct ShownBoard
+{
+    ShownBoard()
+    {
+        showAndPaint(board);
+        QObject::connect(board.model(), &QAbstractItemModel::dataChanged, [this] { ++changes; });
+    }
+    void refresh()
+    {
+        board.refresh();
+        QCoreApplication::processEvents();
+    }
+    TFormftgl board;
+    int changes = 0;
+};
+
 void BM_RefreshUnchanged(benchmark::State &state)
 {
     if (!officeReady(state))
         return;
-    TFormftgl board;
-    showAndPaint(board);
-    int changes = 0;
-    QObject::connect(board.model(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    ShownBoard shown;
     const int pictures = TilePictures::filesRead();
-    timed(state, [] {}, [&board] {
-        board.refresh();
-        QCoreApplication::processEvents();
-    });
-    state.counters["rows_changed"] = changes;
+    timed(
+        state, [] {}, [&shown] { shown.refresh(); });
+    state.counters["rows_changed"] = shown.changes;
     state.counters["pictures_read"] = TilePictures::filesRead() - pictures;
 }
 BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMillisecond)->Iterations(100);
@@ -153,10 +171,7 @@ void BM_Refresh50Changed(benchmark::State &state)
 {
     if (!officeReady(state))
         return;
-    TFormftgl board;
-    showAndPaint(board);
-    int changes = 0;
-    QObject::connect(board.model(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    ShownBoard shown;
     int round = 0;
     const QSqlDatabase db = s_office->server.db();
     timed(
@@ -169,11 +184,8 @@ void BM_Refresh50Changed(benchmark::State &state)
                     "where iid % 100 = :r",
                     {{"r", round % 100}});
         },
-        [&board] {
-            board.refresh();
-            QCoreApplication::processEvents();
-        });
-    state.counters["change_signals_per_refresh"] = double(changes) / double(state.iterations());
+        [&shown] { shown.refresh(); });
+    state.counters["change_signals_per_refresh"] = double(shown.changes) / double(state.iterations());
 }
 BENCHMARK(BM_Refresh50Changed)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -185,12 +197,14 @@ void BM_SwitchCategory(benchmark::State &state)
     showAndPaint(board);
     auto *category = board.findChild<QComboBox *>(QStringLiteral("category"));
     int choice = 0;
-    timed(state, [] {}, [&] {
-        choice = (choice + 1) % category->count();
-        category->setCurrentIndex(choice);
-        board.categoryQuery();
-        QCoreApplication::processEvents();
-    });
+    timed(
+        state, [] {},
+        [&] {
+            choice = (choice + 1) % category->count();
+            category->setCurrentIndex(choice);
+            board.categoryQuery();
+            QCoreApplication::processEvents();
+        });
 }
 BENCHMARK(BM_SwitchCategory)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -198,19 +212,14 @@ void BM_ThousandRefreshes(benchmark::State &state)
 {
     if (!officeReady(state))
         return;
-    TFormftgl board;
-    showAndPaint(board);
+    ShownBoard shown;
     // Warm up, so that caches and pools that fill once are counted before.
-    for (int i = 0; i < 20; ++i) {
-        board.refresh();
-        QCoreApplication::processEvents();
-    }
+    for (int i = 0; i < 20; ++i)
+        shown.refresh();
     const long before = residentKilobytes();
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
-            board.refresh();
-            QCoreApplication::processEvents();
-        }
+        for (int i = 0; i < 1000; ++i)
+            shown.refresh();
     }
     const long after = residentKilobytes();
     state.counters["rss_before_kb"] = double(before);

@@ -109,7 +109,8 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
     const std::optional<Documents> documents = documentsOf(m_server, fjbh, room.fkiid, error);
     if (!documents)
         return Outcome::Failed;
-    const QString settledLines = QStringLiteral(" from zf_fjsfmxb where fjbh= :fjbh and ") + documents->linesCondition();
+    const QString settledLines =
+        QStringLiteral(" from zf_fjsfmxb where fjbh= :fjbh and ") + documents->linesCondition();
     Query settled(m_server, QStringLiteral("select count(*), sum(ssje)") + settledLines);
     for (auto it = documents->params.cbegin(); it != documents->params.cend(); ++it)
         settled.bind(it.key(), it.value());
@@ -121,7 +122,8 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
     const Decimal lineTotal = Decimal::fromVariant(settled.raw().value(1));
     const QVariantMap history{{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("fkiid"), room.fkiid}};
     const int historyRows =
-        scalar(m_server, QStringLiteral("select count(*) from zf_fjczbakb where fjbh= :fjbh and fkiid= :fkiid"), history)
+        scalar(m_server, QStringLiteral("select count(*) from zf_fjczbakb where fjbh= :fjbh and fkiid= :fkiid"),
+               history)
             .toInt();
 
     const std::optional<int> pending = billing::PendingLines::removeRoom(m_local, m_server, fjbh, error);
@@ -130,9 +132,10 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
     const bool written =
         execute(m_server, QStringLiteral("delete") + settledLines, documents->params, error) &&
         (documents->numbers.isEmpty() ||
-         execute(m_server,
-                 QStringLiteral("delete from zf_fjsfhzb where fjbh= :fjbh and zdlsh in (%1)").arg(documents->placeholders),
-                 documents->documentParams(), error)) &&
+         execute(
+             m_server,
+             QStringLiteral("delete from zf_fjsfhzb where fjbh= :fjbh and zdlsh in (%1)").arg(documents->placeholders),
+             documents->documentParams(), error)) &&
         execute(m_server, QStringLiteral("delete from zf_fjczbakb where fjbh= :fjbh and fkiid= :fkiid  "), history,
                 error) &&
         (room.fkiid <= 0 ||
@@ -144,19 +147,20 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
                  {QStringLiteral("fkxm"), notNull(QString())},
                  {QStringLiteral("fjbh"), fjbh}},
                 error) &&
-        writeAudit(m_server,
-                   auditEntry(tr("取消出租"), fjbh,
-                              tr("房客：%1（编号%2）；删除待结算收费%3条；删除收费单据%4张（%5）、收费明细%6条，金额%7；"
-                                 "删除租房记录%8条")
-                                  .arg(room.fkxm)
-                                  .arg(room.fkiid)
-                                  .arg(*pending)
-                                  .arg(documents->numbers.size())
-                                  .arg(documents->numbers.join(u'、'))
-                                  .arg(lineCount)
-                                  .arg(lineTotal.toString())
-                                  .arg(historyRows)),
-                   error);
+        writeAudit(
+            m_server,
+            auditEntry(tr("取消出租"), fjbh,
+                       tr("房客：%1（编号%2）；删除待结算收费%3条；删除收费单据%4张（%5）、收费明细%6条，金额%7；"
+                          "删除租房记录%8条")
+                           .arg(room.fkxm)
+                           .arg(room.fkiid)
+                           .arg(*pending)
+                           .arg(documents->numbers.size())
+                           .arg(documents->numbers.join(u'、'))
+                           .arg(lineCount)
+                           .arg(lineTotal.toString())
+                           .arg(historyRows)),
+            error);
     if (!written || !server.commit(error))
         return Outcome::Failed;
     // Should the local commit fail now, the local copies left behind have no server copies any more and are

@@ -60,6 +60,7 @@ StateCounts countStates(const QList<TileRow> &rows)
 {
     StateCounts counts;
     for (const TileRow &row : rows) {
+        counts.warning += row.warning ? 1 : 0;
         switch (row.state) {
         case TileState::Free:
             ++counts.free;
@@ -85,8 +86,8 @@ PopUpText popUpFor(const BoardRoom &room, TileState state, const Decimal &settle
         return {QStringLiteral("房间信息(预订)"),
                 {QStringLiteral("当前房间号：") + room.fjbh, QStringLiteral("房间名称：") + room.fjmc},
                 QSize(140, 150)};
-    QStringList lines{QStringLiteral("当前房间号：") + room.fjbh, QStringLiteral("房间名称：") + room.fjmc,
-                      QStringLiteral("房间类型：") + room.fjlx,   QStringLiteral("房间用途：") + room.fjyt,
+    QStringList lines{QStringLiteral("当前房间号：") + room.fjbh,     QStringLiteral("房间名称：") + room.fjmc,
+                      QStringLiteral("房间类型：") + room.fjlx,       QStringLiteral("房间用途：") + room.fjyt,
                       QStringLiteral("房间面积：") + text(room.fjmj), QStringLiteral("房间设施：") + room.fjsb,
                       QStringLiteral("日租价格：") + text(room.rzjg), QStringLiteral("月租价格：") + text(room.yzjg)};
     if (state == TileState::Free)
@@ -100,19 +101,18 @@ PopUpText popUpFor(const BoardRoom &room, TileState state, const Decimal &settle
 
 RoomBoard::RoomBoard(QSqlDatabase server) : m_server(std::move(server)) {}
 
-std::optional<QList<TileRow>> RoomBoard::readTiles(const QString &condition, const QString &name,
-                                                   const QString &value, const QDate &today, QString *error) const
+std::optional<QList<TileRow>> RoomBoard::readTiles(const QString &condition, const QString &name, const QString &value,
+                                                   const QDate &today, QString *error) const
 {
     // Reservations hold one row per room at most (a unique index), so the join adds no rows.
-    Query query(m_server,
-                QStringLiteral("select r.fjbh, r.fjyt, r.fjzt, r.fjydzt, "
-                               "case when y.fjbh is null then 0 else 1 end, "
-                               "case when c.fjbh is null then 0 else 1 end, "
-                               "case when r.yjrq <= :today then 1 else 0 end "
-                               "from zf_fjb r left join zf_ydb y on y.fjbh = r.fjbh "
-                               "left join (select fjbh from zf_fjsfmxlsb where tzbz = :tzbz group by fjbh) c "
-                               "on c.fjbh = r.fjbh %1 order by r.iid")
-                    .arg(condition));
+    Query query(m_server, QStringLiteral("select r.fjbh, r.fjyt, r.fjzt, r.fjydzt, "
+                                         "case when y.fjbh is null then 0 else 1 end, "
+                                         "case when c.fjbh is null then 0 else 1 end, "
+                                         "case when r.yjrq <= :today then 1 else 0 end "
+                                         "from zf_fjb r left join zf_ydb y on y.fjbh = r.fjbh "
+                                         "left join (select fjbh from zf_fjsfmxlsb where tzbz = :tzbz group by fjbh) c "
+                                         "on c.fjbh = r.fjbh %1 order by r.iid")
+                              .arg(condition));
     query.bind(QStringLiteral("today"), today).bind(QStringLiteral("tzbz"), billing::CheckOutMark);
     if (!name.isEmpty())
         query.bind(name, value);
@@ -131,8 +131,8 @@ std::optional<QList<TileRow>> RoomBoard::readTiles(const QString &condition, con
         row.caption = caption(row.fjbh, raw.value(Use).toString());
         row.state = tileState(raw.value(Status).toString(), raw.value(Mark).toString(),
                               raw.value(ReservationHeld).toInt() != 0, raw.value(CheckOutPending).toInt() != 0);
-        row.warning = row.state != TileState::Free && row.state != TileState::Reserved &&
-                      raw.value(Warning).toInt() != 0;
+        row.warning =
+            row.state != TileState::Free && row.state != TileState::Reserved && raw.value(Warning).toInt() != 0;
         rows.append(std::move(row));
     }
     return rows;
@@ -211,9 +211,9 @@ std::optional<BoardRoom> RoomBoard::room(const QString &fjbh, QString *error) co
 
 Decimal RoomBoard::settledTotal(const QString &fjbh, int fkiid) const
 {
-    return Decimal::fromVariant(
-        scalar(m_server, QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid "),
-               {{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("fkiid"), fkiid}}));
+    return Decimal::fromVariant(scalar(
+        m_server, QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid "),
+        {{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("fkiid"), fkiid}}));
 }
 
 std::optional<ReservationNote> RoomBoard::reservation(const QString &fjbh) const

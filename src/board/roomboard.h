@@ -30,10 +30,11 @@ struct TileRow
     bool operator==(const TileRow &) const = default;
 };
 
-// How many of the rooms shown are in each state.
+// How many of the rooms shown are in each state, and how many of them carry the warning mark.
 struct StateCounts
 {
     int free = 0, let = 0, reserved = 0, leaving = 0;
+    int warning = 0;
 
     int total() const { return free + let + reserved + leaving; }
     bool operator==(const StateCounts &) const = default;

@@ -35,8 +35,9 @@ struct BoardFixture : BillingFixture
     // A pending check-out line of the room, its server copy only (another workstation's).
     bool addCheckOutLine(const QString &fjbh)
     {
-        return exec(server, "insert into zf_fjsfmxlsb(zdlsh,fjbh,sflx,fymc,ssje,tzbz,bdiid) "
-                            "values('SF24050600100001',:fjbh,'房租租金','房租租金',100,'1',1)",
+        return exec(server,
+                    "insert into zf_fjsfmxlsb(zdlsh,fjbh,sflx,fymc,ssje,tzbz,bdiid) "
+                    "values('SF24050600100001',:fjbh,'房租租金','房租租金',100,'1',1)",
                     {{"fjbh", fjbh}});
     }
 
@@ -55,8 +56,8 @@ struct BoardFixture : BillingFixture
     }
     static QStringList everyStateTiles()
     {
-        return {"R1|R1 住宅|空闲|0",       "R2|R2 住宅|已租|1", "R3|R3 住宅|已租|0",
-                "R4|R4 商铺|预定|0",       "R5|R5 商铺|空闲|0", "R6|R6 住宅|退租中|1",
-                "R7|R7|空闲|0",            "R8|R8 住宅|空闲|0", "A 101|A 101 商铺|已租|0"};
+        return {"R1|R1 住宅|空闲|0", "R2|R2 住宅|已租|1", "R3|R3 住宅|已租|0",
+                "R4|R4 商铺|预定|0", "R5|R5 商铺|空闲|0", "R6|R6 住宅|退租中|1",
+                "R7|R7|空闲|0",      "R8|R8 住宅|空闲|0", "A 101|A 101 商铺|已租|0"};
     }
 };

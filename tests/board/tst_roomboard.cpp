@@ -16,7 +16,7 @@ QStringList shown(const QList<TileRow> &rows)
     QStringList texts;
     for (const TileRow &row : rows)
         texts << QStringList{row.fjbh, row.caption, board::stateName(row.state), QString::number(row.warning)}.join(
-                     u'|');
+            u'|');
     return texts;
 }
 
@@ -58,8 +58,8 @@ struct CancellationFixture : BoardFixture
     {
         QStringList rows;
         const QList<QPair<QSqlDatabase, QString>> tables = {
-            {server, "zf_fjb"},       {server, "zf_fkxxb"},    {server, "zf_fjsfmxlsb"}, {server, "zf_fjsfmxb"},
-            {server, "zf_fjsfhzb"},   {server, "zf_fjczbakb"}, {server, "zf_czrzb"},     {local, "zf_fjsfmxlsb"}};
+            {server, "zf_fjb"},     {server, "zf_fkxxb"},    {server, "zf_fjsfmxlsb"}, {server, "zf_fjsfmxb"},
+            {server, "zf_fjsfhzb"}, {server, "zf_fjczbakb"}, {server, "zf_czrzb"},     {local, "zf_fjsfmxlsb"}};
         for (const auto &[db, table] : tables) {
             Query query(db, "select * from " + table + " order by iid");
             if (!query.exec())
@@ -107,7 +107,7 @@ private slots:
         const std::optional<QList<TileRow>> all = rooms.tiles(QString(), BoardFixture::Today, &error);
         QVERIFY2(all, qPrintable(error));
         QCOMPARE(shown(*all), BoardFixture::everyStateTiles());
-        QCOMPARE(board::countStates(*all), (board::StateCounts{4, 3, 1, 1}));
+        QCOMPARE(board::countStates(*all), (board::StateCounts{4, 3, 1, 1, 2}));
 
         const std::optional<QList<TileRow>> shops = rooms.tiles("商铺", BoardFixture::Today);
         QVERIFY(shops);

@@ -8,7 +8,6 @@
 #include "board/ui/roompopup.h"
 #include "board/ui/tiledelegate.h"
 #include "board/ui/tilemodel.h"
-#include "data/ui/buttonrow.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 
@@ -20,7 +19,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using board::TileState;
@@ -98,57 +99,75 @@ void TFormftgl::buildLayout()
 
 QWidget *TFormftgl::buildToolbar()
 {
-    auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    addButtons(this, row,
-               {{tr("房间出租"), QStringLiteral("rent"), [this] { rentRoom(); }},
-                {tr("房间续租"), QStringLiteral("renew"), [this] { renewRoom(); }},
-                {tr("退租管理"), QStringLiteral("checkOut"), [this] { checkOutRoom(); }},
-                {tr("房间收费"), QStringLiteral("charges"), [this] { roomCharges(); }},
-                {tr("刷新房间"), QStringLiteral("refresh"), [this] { refreshRooms(); }},
-                {tr("出租取消"), QStringLiteral("cancelLetting"), [this] { cancelLetting(); }},
-                {tr("返回"), QStringLiteral("back"), [this] { close(); }}});
-    row->addSpacing(12);
-    row->addWidget(new QLabel(tr("输入房间号"), bar));
+    // A tool bar: what does not fit a narrow window moves into its overflow menu.
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("boardToolbar"));
+    bar->setMovable(false);
+    const auto addButton = [this, bar](const QString &caption, const QString &name, void (TFormftgl::*action)()) {
+        auto *button = new QPushButton(caption, bar);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, action);
+        bar->addWidget(button);
+    };
+    addButton(tr("房间出租"), QStringLiteral("rent"), &TFormftgl::rentRoom);
+    addButton(tr("房间续租"), QStringLiteral("renew"), &TFormftgl::renewRoom);
+    addButton(tr("退租管理"), QStringLiteral("checkOut"), &TFormftgl::checkOutRoom);
+    addButton(tr("房间收费"), QStringLiteral("charges"), &TFormftgl::chargesButton);
+    addButton(tr("刷新房间"), QStringLiteral("refresh"), &TFormftgl::refreshRooms);
+    addButton(tr("出租取消"), QStringLiteral("cancelLetting"), &TFormftgl::cancelLetting);
+    addButton(tr("返回"), QStringLiteral("back"), &TFormftgl::closeBoard);
+    bar->addSeparator();
+    const auto caption = [bar](const QString &text) {
+        auto *label = new QLabel(text, bar);
+        label->setContentsMargins(8, 0, 4, 0);
+        bar->addWidget(label);
+    };
+    caption(tr("输入房间号"));
     m_roomNumber = new QComboBox(bar);
     m_roomNumber->setObjectName(QStringLiteral("roomNumber"));
     m_roomNumber->setEditable(true);
     m_roomNumber->setInsertPolicy(QComboBox::NoInsert);
-    m_roomNumber->setMinimumWidth(110);
-    row->addWidget(m_roomNumber);
-    addButtons(this, row, {{tr("快速查询"), QStringLiteral("quickQuery"), [this] { quickQuery(); }}});
-    row->addSpacing(12);
-    row->addWidget(new QLabel(tr("按房间用途分类："), bar));
+    m_roomNumber->setMinimumWidth(100);
+    bar->addWidget(m_roomNumber);
+    addButton(tr("快速查询"), QStringLiteral("quickQuery"), &TFormftgl::quickQuery);
+    bar->addSeparator();
+    caption(tr("按房间用途分类："));
     m_category = new QComboBox(bar);
     m_category->setObjectName(QStringLiteral("category"));
-    m_category->setMinimumWidth(110);
-    row->addWidget(m_category);
-    addButtons(this, row, {{tr("分类查询"), QStringLiteral("categoryQuery"), [this] { categoryQuery(); }}});
-    row->addStretch();
+    m_category->setMinimumWidth(100);
+    bar->addWidget(m_category);
+    addButton(tr("分类查询"), QStringLiteral("categoryQuery"), &TFormftgl::categoryQuery);
     return bar;
 }
 
 QWidget *TFormftgl::buildStatusLine()
 {
+    // The legend and the counts in one: each state's picture, its name and how many rooms shown are in it.
     auto *line = new QWidget(this);
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(4);
-    const auto legend = [line, row](const QPixmap &picture, const QString &text) {
+    const auto entry = [line, row](const QPixmap &picture, const QString &name) {
         auto *icon = new QLabel(line);
         icon->setPixmap(picture);
         row->addWidget(icon);
-        row->addWidget(new QLabel(text, line));
+        auto *count = new QLabel(line);
+        count->setObjectName(name);
+        row->addWidget(count);
         row->addSpacing(10);
+        return count;
     };
-    for (const TileState state : {TileState::Free, TileState::Let, TileState::Reserved, TileState::Leaving})
-        legend(TileDelegate::legendPicture(state, false), board::stateName(state));
-    legend(TileDelegate::legendPicture(TileState::Let, true), tr("已到预警日期"));
+    const QList<QPair<TileState, QString>> states = {{TileState::Free, QStringLiteral("countFree")},
+                                                     {TileState::Let, QStringLiteral("countLet")},
+                                                     {TileState::Reserved, QStringLiteral("countReserved")},
+                                                     {TileState::Leaving, QStringLiteral("countLeaving")}};
+    for (const auto &[state, name] : states)
+        m_counts << entry(TileDelegate::legendPicture(state, false), name);
+    m_counts << entry(TileDelegate::legendPicture(TileState::Let, true), QStringLiteral("countWarning"));
+    m_counts << new QLabel(line);
+    m_counts.constLast()->setObjectName(QStringLiteral("countTotal"));
+    row->addWidget(m_counts.constLast());
     row->addStretch();
-    m_counts = new QLabel(line);
-    m_counts->setObjectName(QStringLiteral("stateCounts"));
-    row->addWidget(m_counts);
     return line;
 }
 
@@ -192,9 +211,7 @@ void TFormftgl::buildContextMenu()
     add(tr("房间出租"), QStringLiteral("rent"), &TFormftgl::rentRoom);
     add(tr("房间续租"), QStringLiteral("renew"), &TFormftgl::renewRoom);
     add(tr("退租管理"), QStringLiteral("checkOut"), &TFormftgl::checkOutRoom);
-    QAction *charges = m_menu->addAction(tr("房间收费"));
-    charges->setObjectName(QStringLiteral("charges"));
-    connect(charges, &QAction::triggered, this, [this] { roomCharges(); });
+    add(tr("房间收费"), QStringLiteral("charges"), &TFormftgl::chargesButton);
     m_menu->addSeparator();
     add(tr("出租取消"), QStringLiteral("cancelLetting"), &TFormftgl::cancelLetting);
 }
@@ -283,12 +300,22 @@ void TFormftgl::restoreSelection(const QString &fjbh)
 void TFormftgl::showCounts()
 {
     const board::StateCounts &counts = m_model->counts();
-    m_counts->setText(tr("空闲 %1 间　已租 %2 间　预定 %3 间　退租中 %4 间　共 %5 间")
-                          .arg(counts.free)
-                          .arg(counts.let)
-                          .arg(counts.reserved)
-                          .arg(counts.leaving)
-                          .arg(counts.total()));
+    const QList<QPair<TileState, int>> states = {{TileState::Free, counts.free},
+                                                 {TileState::Let, counts.let},
+                                                 {TileState::Reserved, counts.reserved},
+                                                 {TileState::Leaving, counts.leaving}};
+    for (qsizetype i = 0; i < states.size(); ++i)
+        m_counts.at(i)->setText(tr("%1 %2 间").arg(board::stateName(states.at(i).first)).arg(states.at(i).second));
+    m_counts.at(4)->setText(tr("已到预警日期 %1 间").arg(counts.warning));
+    m_counts.at(5)->setText(tr("共 %1 间").arg(counts.total()));
+}
+
+QString TFormftgl::countsText() const
+{
+    QStringList texts;
+    for (const QLabel *count : m_counts)
+        texts << count->text();
+    return texts.join(QStringLiteral("　"));
 }
 
 void TFormftgl::refresh()
@@ -399,6 +426,16 @@ void TFormftgl::openCharges(const QString &fjbh, bool byDoubleClick)
     openRoomWindow(windowcatalogue::ChargesKey, *room);
 }
 
+void TFormftgl::chargesButton()
+{
+    roomCharges(false);
+}
+
+void TFormftgl::closeBoard()
+{
+    close();
+}
+
 void TFormftgl::roomCharges(bool byDoubleClick)
 {
     if (m_selectedRoom.isEmpty())
@@ -408,32 +445,37 @@ void TFormftgl::roomCharges(bool byDoubleClick)
     openCharges(m_selectedRoom, byDoubleClick);
 }
 
-void TFormftgl::rentRoom()
+void TFormftgl::runLeaseAction(bool sayCheckOutPending, const std::function<void(const board::BoardRoom &)> &act)
 {
     if (m_selectedRoom.isEmpty()) {
         showMessage(tr("请您先选择一个房间！"));
         return;
     }
+    const QString fjbh = m_selectedRoom;
     closePopUps();
     const ActionEnd end(*this);
-    const QString fjbh = m_selectedRoom;
+    // A room that has entered check-out is settled first, in its charges window.
     if (board::checkOutPending(dbhouse()->bdado(), fjbh)) {
-        showMessage(tr("此房间已进入退租状态，需先进行退租结算处理"));
+        if (sayCheckOutPending)
+            showMessage(tr("此房间已进入退租状态，需先进行退租结算处理"));
         openCharges(fjbh, false);
         return;
     }
     m_timer.stop();
-    const std::optional<board::BoardRoom> room = readRoom(fjbh);
-    if (!room)
-        return;
-    if (!room->isFree()) {
-        showMessage(tr("此房间已租,请进行续租操作！"));
-        return;
-    }
-    if (room->isReserved())
-        rentReservedRoom(*room);
-    else
-        openRoomWindow(windowcatalogue::RentOutKey, *room);
+    if (const std::optional<board::BoardRoom> room = readRoom(fjbh))
+        act(*room);
+}
+
+void TFormftgl::rentRoom()
+{
+    runLeaseAction(true, [this](const board::BoardRoom &room) {
+        if (!room.isFree())
+            showMessage(tr("此房间已租,请进行续租操作！"));
+        else if (room.isReserved())
+            rentReservedRoom(room);
+        else
+            openRoomWindow(windowcatalogue::RentOutKey, room);
+    });
 }
 
 void TFormftgl::rentReservedRoom(const board::BoardRoom &room)
@@ -451,51 +493,22 @@ void TFormftgl::rentReservedRoom(const board::BoardRoom &room)
 
 void TFormftgl::renewRoom()
 {
-    if (m_selectedRoom.isEmpty()) {
-        showMessage(tr("请您先选择一个房间！"));
-        return;
-    }
-    const QString fjbh = m_selectedRoom;
-    closePopUps();
-    const ActionEnd end(*this);
-    if (board::checkOutPending(dbhouse()->bdado(), fjbh)) {
-        showMessage(tr("此房间已进入退租状态，需先进行退租结算处理"));
-        openCharges(fjbh, false);
-        return;
-    }
-    m_timer.stop();
-    const std::optional<board::BoardRoom> room = readRoom(fjbh);
-    if (!room)
-        return;
-    if (room->isFree()) {
-        showMessage(tr("此房间还没有出租，不能续租！"));
-        return;
-    }
-    openRoomWindow(windowcatalogue::RenewalKey, *room);
+    runLeaseAction(true, [this](const board::BoardRoom &room) {
+        if (room.isFree())
+            showMessage(tr("此房间还没有出租，不能续租！"));
+        else
+            openRoomWindow(windowcatalogue::RenewalKey, room);
+    });
 }
 
 void TFormftgl::checkOutRoom()
 {
-    if (m_selectedRoom.isEmpty()) {
-        showMessage(tr("请您先选择一个房间！"));
-        return;
-    }
-    const QString fjbh = m_selectedRoom;
-    closePopUps();
-    const ActionEnd end(*this);
-    if (board::checkOutPending(dbhouse()->bdado(), fjbh)) {
-        openCharges(fjbh, false);
-        return;
-    }
-    m_timer.stop();
-    const std::optional<board::BoardRoom> room = readRoom(fjbh);
-    if (!room)
-        return;
-    if (room->fjzt.trimmed() != QStringLiteral("已租")) {
-        showMessage(tr("此房间不是已租状态，不能退租！"));
-        return;
-    }
-    openRoomWindow(windowcatalogue::CheckOutKey, *room);
+    runLeaseAction(false, [this](const board::BoardRoom &room) {
+        if (room.fjzt.trimmed() != QStringLiteral("已租"))
+            showMessage(tr("此房间不是已租状态，不能退租！"));
+        else
+            openRoomWindow(windowcatalogue::CheckOutKey, room);
+    });
 }
 
 void TFormftgl::cancelLetting()

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -30,6 +31,9 @@ public:
     void checkOutRoom();
     void roomCharges(bool byDoubleClick = false);
     void cancelLetting();
+    void chargesButton();
+    // "返回".
+    void closeBoard();
     // "刷新房间", "分类查询", "快速查询".
     void refreshRooms();
     void categoryQuery();
@@ -42,6 +46,8 @@ public:
     // Enter: the pop-up of the selected room.
     void showSelectedPopUp();
 
+    // The status line: the rooms shown per state, with the warning marks and the total.
+    QString countsText() const;
     // The room of the selected tile, or empty.
     QString selectedRoom() const { return m_selectedRoom; }
     QTimer &refreshTimer() { return m_timer; }
@@ -81,6 +87,10 @@ private:
     void openCharges(const QString &fjbh, bool byDoubleClick);
     void openRoomWindow(const QString &key, const board::BoardRoom &room);
     void rentReservedRoom(const board::BoardRoom &room);
+    // The steps renting, renewing and checking out share: a selected room, the pop-ups closed, the charges window
+    // instead for a room in check-out, the timer stopped; then the action on the room read afresh. Rebuilds and
+    // starts the timer however it ends.
+    void runLeaseAction(bool sayCheckOutPending, const std::function<void(const board::BoardRoom &)> &act);
 
     board::RoomBoard m_board;
     QString m_selectedRoom;
@@ -89,7 +99,7 @@ private:
     QListView *m_view = nullptr;
     QComboBox *m_roomNumber = nullptr;
     QComboBox *m_category = nullptr;
-    QLabel *m_counts = nullptr;
+    QList<QLabel *> m_counts; // free, let, reserved, leaving, warning, total
     QMenu *m_menu = nullptr;
     RoomPopUp *m_popUp = nullptr;
 };

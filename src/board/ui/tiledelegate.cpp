@@ -42,7 +42,7 @@ void TileDelegate::paintPicture(QPainter *painter, const QRect &rect, TileState 
     }
     if (warning) {
         // A red triangle with an exclamation mark in the top right corner.
-        const int side = qMax(8, rect.width() / 4);
+        const int side = qMax(12, rect.width() / 4);
         const QPointF corner = rect.topRight() + QPointF(1, 0);
         QPainterPath triangle;
         triangle.moveTo(corner);
@@ -69,8 +69,8 @@ void TileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 {
     const QRect tile = option.rect;
     const auto state = TileState(index.data(TileModel::StateRole).toInt());
-    const QRect picture(tile.left() + (tile.width() - PictureSize.width()) / 2, tile.top() + Margin, PictureSize.width(),
-                        PictureSize.height());
+    const QRect picture(tile.left() + (tile.width() - PictureSize.width()) / 2, tile.top() + Margin,
+                        PictureSize.width(), PictureSize.height());
     paintPicture(painter, picture, state, index.data(TileModel::WarningRole).toBool());
 
     const QRect captionRect(tile.left() + 2, picture.bottom() + 2, tile.width() - 4,

@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(BoardWindowFixture::tiles(board),
                  (QStringList{"R1 住宅|空闲", "R2 住宅|已租", "R3 住宅|已租", "R4 商铺|预定", "R5 商铺|空闲",
                               "R6 住宅|退租中", "R7|空闲", "R8 住宅|空闲", "A 101 商铺|已租"}));
-        QCOMPARE(child<QLabel>(board, "stateCounts")->text(),
-                 QStringLiteral("空闲 4 间　已租 3 间　预定 1 间　退租中 1 间　共 9 间"));
+        QCOMPARE(board.countsText(),
+                 QStringLiteral("空闲 4 间　已租 3 间　预定 1 间　退租中 1 间　已到预警日期 2 间　共 9 间"));
         QComboBox *category = choice(board, "category");
         QCOMPARE(category->currentText(), QStringLiteral("所有"));
         QCOMPARE(category->count(), 3);
@@ -178,33 +178,39 @@ private slots:
                 QStringList{key, fjbh, "东区" + fjbh, "单间", QString::number(fkiid), "board", "timer stopped"}.join(
                     u'|')};
         };
-        QTest::newRow("rent a free room") << "rent" << "R1" << false << window("TFormczxzgl", "R1", 0) << QStringList{};
-        QTest::newRow("rent a let room") << "rent" << "R2" << false << QStringList{}
+        QTest::newRow("rent a free room") << "rent"
+                                          << "R1" << false << window("TFormczxzgl", "R1", 0) << QStringList{};
+        QTest::newRow("rent a let room") << "rent"
+                                         << "R2" << false << QStringList{}
                                          << QStringList{"此房间已租,请进行续租操作！"};
-        QTest::newRow("rent a room in check-out")
-            << "rent" << "R2" << true << window("TFormfjsf", "R2", 7)
-            << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
-        QTest::newRow("renew a let room") << "renew" << "A 101" << false << window("TFormxzgl", "A 101", 10)
-                                          << QStringList{};
-        QTest::newRow("renew a free room") << "renew" << "R1" << false << QStringList{}
-                                           << QStringList{"此房间还没有出租，不能续租！"};
-        QTest::newRow("renew a room in check-out")
-            << "renew" << "R2" << true << window("TFormfjsf", "R2", 7)
-            << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
-        QTest::newRow("check out a let room") << "checkOut" << "R2" << false << window("TFormtzgl", "R2", 7)
-                                              << QStringList{};
-        QTest::newRow("check out a free room") << "checkOut" << "R1" << false << QStringList{}
-                                               << QStringList{"此房间不是已租状态，不能退租！"};
-        QTest::newRow("check out a room in check-out")
-            << "checkOut" << "R2" << true << window("TFormfjsf", "R2", 7) << QStringList{};
-        QTest::newRow("charges of a let room") << "charges" << "R2" << false << window("TFormfjsf", "R2", 7)
-                                               << QStringList{};
-        QTest::newRow("charges of a free room") << "charges" << "R1" << false << QStringList{}
-                                                << QStringList{"此房间还没有出租，不能收费！"};
-        QTest::newRow("double click on a free room") << "doubleClick" << "R1" << false << QStringList{}
-                                                     << QStringList{"此房间还没有出租，不能收费,请先进行出租操作！"};
-        QTest::newRow("double click on a let room") << "doubleClick" << "R3" << false << window("TFormfjsf", "R3", 8)
-                                                    << QStringList{};
+        QTest::newRow("rent a room in check-out") << "rent"
+                                                  << "R2" << true << window("TFormfjsf", "R2", 7)
+                                                  << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
+        QTest::newRow("renew a let room") << "renew"
+                                          << "A 101" << false << window("TFormxzgl", "A 101", 10) << QStringList{};
+        QTest::newRow("renew a free room")
+            << "renew"
+            << "R1" << false << QStringList{} << QStringList{"此房间还没有出租，不能续租！"};
+        QTest::newRow("renew a room in check-out") << "renew"
+                                                   << "R2" << true << window("TFormfjsf", "R2", 7)
+                                                   << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
+        QTest::newRow("check out a let room") << "checkOut"
+                                              << "R2" << false << window("TFormtzgl", "R2", 7) << QStringList{};
+        QTest::newRow("check out a free room")
+            << "checkOut"
+            << "R1" << false << QStringList{} << QStringList{"此房间不是已租状态，不能退租！"};
+        QTest::newRow("check out a room in check-out") << "checkOut"
+                                                       << "R2" << true << window("TFormfjsf", "R2", 7) << QStringList{};
+        QTest::newRow("charges of a let room") << "charges"
+                                               << "R2" << false << window("TFormfjsf", "R2", 7) << QStringList{};
+        QTest::newRow("charges of a free room")
+            << "charges"
+            << "R1" << false << QStringList{} << QStringList{"此房间还没有出租，不能收费！"};
+        QTest::newRow("double click on a free room")
+            << "doubleClick"
+            << "R1" << false << QStringList{} << QStringList{"此房间还没有出租，不能收费,请先进行出租操作！"};
+        QTest::newRow("double click on a let room") << "doubleClick"
+                                                    << "R3" << false << window("TFormfjsf", "R3", 8) << QStringList{};
     }
     void actionsOpenTheirWindows()
     {
@@ -283,9 +289,10 @@ private slots:
         TFormftgl board;
         QVERIFY(BoardWindowFixture::select(board, room));
         board.rentRoom();
-        QCOMPARE(f.prompt.texts(),
-                 asked ? QStringList{"此房间被预订了，请您确定是否是预订的客人来租房,预定客人信息电话：13900001111  下午到"}
-                       : QStringList{});
+        QCOMPARE(
+            f.prompt.texts(),
+            asked ? QStringList{"此房间被预订了，请您确定是否是预订的客人来租房,预定客人信息电话：13900001111  下午到"}
+                  : QStringList{});
         QCOMPARE(f.opened.size(), opened ? 1 : 0);
         if (opened) {
             QCOMPARE(f.opened.first().key, windowcatalogue::RentOutKey);
@@ -302,13 +309,16 @@ private slots:
         QTest::addColumn<QString>("room");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("state"); // the tile afterwards
-        QTest::newRow("admin") << "admin" << "A 101"
-                               << QStringList{"您确定要取消房间号为：A 101 商铺的出租吗"} << "空闲";
-        QTest::newRow("Admin") << "Admin" << "R2" << QStringList{"您确定要取消房间号为：R2 住宅的出租吗"} << "空闲";
-        QTest::newRow("another operator")
-            << "clerk" << "R2" << QStringList{"您不是admin用户不能使用本功能！"} << "已租";
-        QTest::newRow("a free room") << "ADMIN" << "R1"
-                                     << QStringList{"您确定要取消房间号为：R1 住宅的出租吗", "此房间号是空闲状态，不用取消！"}
+        QTest::newRow("admin") << "admin"
+                               << "A 101" << QStringList{"您确定要取消房间号为：A 101 商铺的出租吗"} << "空闲";
+        QTest::newRow("Admin") << "Admin"
+                               << "R2" << QStringList{"您确定要取消房间号为：R2 住宅的出租吗"} << "空闲";
+        QTest::newRow("another operator") << "clerk"
+                                          << "R2" << QStringList{"您不是admin用户不能使用本功能！"} << "已租";
+        QTest::newRow("a free room") << "ADMIN"
+                                     << "R1"
+                                     << QStringList{"您确定要取消房间号为：R1 住宅的出租吗",
+                                                    "此房间号是空闲状态，不用取消！"}
                                      << "空闲";
     }
     void cancellingALetting()
@@ -340,11 +350,17 @@ private slots:
                                "房间面积：20.5", "房间设施：空调",   "日租价格：60",   "月租价格：1200"};
         QStringList let = free;
         let.replaceInStrings("R1", "R2");
-        let << "房客姓名：张三" << "住的人数：2" << "租期开始时间：2024-04-01" << "租期结束时间：2024-05-31"
+        let << "房客姓名：张三"
+            << "住的人数：2"
+            << "租期开始时间：2024-04-01"
+            << "租期结束时间：2024-05-31"
             << "已结算收费：150.5元";
-        QTest::newRow("let") << "R2" << "房间信息(已租)" << let << QSize(160, 230);
-        QTest::newRow("free") << "R1" << "房间信息(空闲)" << free << QSize(140, 200);
-        QTest::newRow("reserved") << "R4" << "房间信息(预订)" << QStringList{"当前房间号：R4", "房间名称：东区R4"}
+        QTest::newRow("let") << "R2"
+                             << "房间信息(已租)" << let << QSize(160, 230);
+        QTest::newRow("free") << "R1"
+                              << "房间信息(空闲)" << free << QSize(140, 200);
+        QTest::newRow("reserved") << "R4"
+                                  << "房间信息(预订)" << QStringList{"当前房间号：R4", "房间名称：东区R4"}
                                   << QSize(140, 150);
     }
     void popUpOfARoom()
@@ -454,8 +470,8 @@ private slots:
         button(board, "categoryQuery")->click();
         QCOMPARE(BoardWindowFixture::tiles(board), (QStringList{"R4 商铺|预定", "R5 商铺|空闲", "A 101 商铺|已租"}));
         QCOMPARE(board.selectedRoom(), QStringLiteral("R4"));
-        QCOMPARE(child<QLabel>(board, "stateCounts")->text(),
-                 QStringLiteral("空闲 1 间　已租 1 间　预定 1 间　退租中 0 间　共 3 间"));
+        QCOMPARE(board.countsText(),
+                 QStringLiteral("空闲 1 间　已租 1 间　预定 1 间　退租中 0 间　已到预警日期 0 间　共 3 间"));
         QVERIFY(BoardWindowFixture::select(board, "R4"));
         choice(board, "category")->setCurrentText("住宅");
         button(board, "categoryQuery")->click();
