@@ -389,20 +389,27 @@ private slots:
     // Scrolled down with a room selected, a refresh (with or without changes from another workstation) keeps both.
     void refreshKeepsThePlace_data()
     {
+        QTest::addColumn<Engine>("engine");
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("changedSignals");
         QTest::addColumn<bool>("reset");
-        QTest::newRow("nothing changed") << "" << 0 << false;
-        QTest::newRow("a room let elsewhere") << "update zf_fjb set fjzt='已租' where fjbh='P0003'" << 1 << false;
-        QTest::newRow("a room added elsewhere")
-            << "insert into zf_fjb(fjbh,fjyt,fjzt,fjydzt) values('P9999','住宅','已租','空闲')" << 0 << true;
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, nothing changed", name) << engine << "" << 0 << false;
+            QTest::addRow("%s, a room let elsewhere", name)
+                << engine << "update zf_fjb set fjzt='已租' where fjbh='P0003'" << 1 << false;
+            QTest::addRow("%s, a room added elsewhere", name)
+                << engine << "insert into zf_fjb(fjbh,fjyt,fjzt,fjydzt) values('P9999','住宅','已租','空闲')" << 0
+                << true;
+        }
     }
     void refreshKeepsThePlace()
     {
+        LANTING_FETCH_ENGINE(engine);
         QFETCH(QString, change);
         QFETCH(int, changedSignals);
         QFETCH(bool, reset);
-        BoardWindowFixture f;
+        BoardWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
         for (int i = 1; i <= 300; ++i)
             QVERIFY(f.addRoom(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), "住宅", "空闲"));
