@@ -371,4 +371,19 @@ bool PendingLines::removeLocalCopies(const QSqlDatabase &local, const QList<Pend
                    error);
 }
 
+std::optional<int> PendingLines::removeRoom(const QSqlDatabase &local, const QSqlDatabase &server, const QString &fjbh,
+                                            QString *error)
+{
+    if (!Transaction::isActiveOn(local) || !Transaction::isActiveOn(server)) {
+        fail(error, QStringLiteral("待结算收费记录只能在进行中的事务里删除"));
+        return std::nullopt;
+    }
+    const QString sql = QStringLiteral("delete from zf_fjsfmxlsb where fjbh= :fjbh ");
+    Query serverCopies(server, sql);
+    serverCopies.bind(QStringLiteral("fjbh"), fjbh);
+    if (!run(serverCopies, error) || !execute(local, sql, {{QStringLiteral("fjbh"), fjbh}}, error))
+        return std::nullopt;
+    return serverCopies.raw().numRowsAffected();
+}
+
 } // namespace billing

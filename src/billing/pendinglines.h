@@ -82,6 +82,11 @@ public:
     static bool removeServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines, QString *error);
     // Deletes the local copies, in the caller's local transaction.
     static bool removeLocalCopies(const QSqlDatabase &local, const QList<PendingLine> &lines, QString *error);
+    // Deletes every pending line of the room: the local copies here and the server copies of every workstation
+    // (their own local copies are dropped as orphans when they next list the room). Runs inside the caller's
+    // transactions on both connections, which must be active. The number of server copies removed, or nothing.
+    static std::optional<int> removeRoom(const QSqlDatabase &local, const QSqlDatabase &server, const QString &fjbh,
+                                         QString *error);
 
     // The local pending lines of a room for a grid, in order of entry.
     static QString roomStatement();

@@ -7,6 +7,7 @@
 #include "admin/ui/tyhsqglfm.h"
 #include "app/ui/windowcatalogue.h"
 #include "billing/ui/tformfjsf.h"
+#include "board/ui/tformftgl.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
@@ -20,6 +21,7 @@ void registerAllWindows()
 {
     registerWindow(QStringLiteral("s_fjxxgl"), [] { return new TFormfjxx; });
     registerWindow(QStringLiteral("s_fjyd"), [] { return new TFormfjyd; });
+    registerWindow(QStringLiteral("s_czxzgl"), [] { return new TFormftgl; });
     registerWindow(QStringLiteral("s_sfmcsz"), [] { return new TFormsfmcsz; });
     registerWindow(QStringLiteral("s_fkxxdj"), [] { return new TFormfkcx; });
     registerWindow(QStringLiteral("s_qtcssz"), [] { return new TFormqtcs; });

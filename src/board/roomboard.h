@@ -1,0 +1,119 @@
+#pragma once
+
+#include "data/decimal.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSize>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace board {
+
+// What a tile shows of its room. A reserved mark counts only on a free room whose reservation row is there; a let
+// room with check-out lines waiting for settlement is leaving.
+enum class TileState { Free, Let, Reserved, Leaving };
+
+// One tile of the board: the room it stands for, its caption, its picture's state and the warning mark.
+struct TileRow
+{
+    QString fjbh;    // as stored; every action of the board works on this room
+    QString caption; // number and use, each without surrounding blanks
+    TileState state = TileState::Free;
+    bool warning = false; // a let room whose warning date has come
+
+    bool operator==(const TileRow &) const = default;
+};
+
+// How many of the rooms shown are in each state, and how many of them carry the warning mark.
+struct StateCounts
+{
+    int free = 0, let = 0, reserved = 0, leaving = 0;
+    int warning = 0;
+
+    int total() const { return free + let + reserved + leaving; }
+    bool operator==(const StateCounts &) const = default;
+};
+
+StateCounts countStates(const QList<TileRow> &rows);
+QString caption(const QString &fjbh, const QString &fjyt);
+TileState tileState(const QString &fjzt, const QString &fjydzt, bool reservationHeld, bool checkOutPending);
+// The state's name in the status line: 空闲, 已租, 预定, 退租中.
+QString stateName(TileState state);
+
+// The room row as the board's pop-up and actions read it.
+struct BoardRoom
+{
+    QString fjbh, fjmc, fjlx, fjyt, fjsb, fjzt, fjydzt, czlx, fkxm;
+    QVariant fjmj, rzjg, yzjg, rs, ksrq, dqrq;
+    int fkiid = 0;
+    bool reservationHeld = false;
+
+    bool isFree() const { return fjzt.trimmed() == QStringLiteral("空闲"); }
+    // Reserved for the rent action: a free room marked and with its reservation row.
+    bool isReserved() const { return tileState(fjzt, fjydzt, reservationHeld, false) == TileState::Reserved; }
+};
+
+// A reservation as the rent action asks about it.
+struct ReservationNote
+{
+    QString tell, bz;
+};
+
+// The pop-up of a room: title, lines and the size it is designed for.
+struct PopUpText
+{
+    QString title;
+    QStringList lines;
+    QSize size;
+
+    QString text() const { return lines.join(QStringLiteral("\r\n")); }
+};
+
+// "房间信息(已租)" for a let or leaving room, "房间信息(空闲)" for a free one, "房间信息(预订)" for a reserved one. A
+// date is shown as date-time text, and as the time now when it is missing.
+PopUpText popUpFor(const BoardRoom &room, TileState state, const Decimal &settledTotal, const QDateTime &now);
+
+// The rooms of the board on the server database: tiles, option entries, room rows.
+class RoomBoard
+{
+    Q_DECLARE_TR_FUNCTIONS(RoomBoard)
+public:
+    explicit RoomBoard(QSqlDatabase server);
+
+    // The tiles of every room (empty use: every room) or of the rooms of one use, in the order of entry. Reads only
+    // what the tiles show. Nothing with the reason on a failure.
+    std::optional<QList<TileRow>> tiles(const QString &use, const QDate &today, QString *error = nullptr) const;
+    // The tile of the one room of that number; an empty list when there is none.
+    std::optional<QList<TileRow>> tileOf(const QString &fjbh, const QDate &today, QString *error = nullptr) const;
+
+    // The entries of the option list "房间用途" and the room numbers, in the order of entry.
+    QStringList uses() const;
+    QStringList roomNumbers() const;
+
+    // The room of that number; nothing when there is none (or on a failure, with the reason).
+    std::optional<BoardRoom> room(const QString &fjbh, QString *error = nullptr) const;
+    // The total received of the room's settled lines of that tenant.
+    Decimal settledTotal(const QString &fjbh, int fkiid) const;
+    std::optional<ReservationNote> reservation(const QString &fjbh) const;
+
+    // After the rent-out window has stored a lease for a reserved room: its reservation row goes and its mark
+    // returns to "空闲", in one transaction.
+    bool releaseReservation(const QString &fjbh, QString *error = nullptr) const;
+
+private:
+    std::optional<QList<TileRow>> readTiles(const QString &condition, const QString &name, const QString &value,
+                                            const QDate &today, QString *error) const;
+
+    QSqlDatabase m_server;
+};
+
+// Whether the room has entered check-out: its pending lines on this workstation carry the check-out mark.
+bool checkOutPending(const QSqlDatabase &local, const QString &fjbh);
+
+} // namespace board
