@@ -50,7 +50,7 @@ void Formcwgl::buildLayout()
         auto *box = new QComboBox(this);
         box->setObjectName(name);
         box->setEditable(true);
-        box->setMinimumWidth(160);
+        box->setMinimumWidth(140);
         return box;
     };
     m_income = radio(tr("收入"), QStringLiteral("income"));
@@ -60,10 +60,14 @@ void Formcwgl::buildLayout()
     m_expenseDescription = description(QStringLiteral("expenseDescription"));
     m_expenseDescription->setEnabled(false);
     m_all = radio(tr("所有"), QStringLiteral("all"));
-    m_from = new DateField(this);
-    m_from->lineEdit()->setObjectName(QStringLiteral("from"));
-    m_until = new DateField(this);
-    m_until->lineEdit()->setObjectName(QStringLiteral("until"));
+    const auto dateField = [this](const QString &name) {
+        auto *field = new DateField(this);
+        field->lineEdit()->setObjectName(name);
+        field->lineEdit()->setMinimumWidth(96);
+        return field;
+    };
+    m_from = dateField(QStringLiteral("from"));
+    m_until = dateField(QStringLiteral("until"));
     m_from->setNextField(m_until->lineEdit());
 
     auto *filters = new QHBoxLayout;

@@ -62,6 +62,8 @@ QWidget *Formxzcw::buildGroup(Group &group, const QString &title, const QString 
     attachNumericKeys(group.amount, NumericKeys::Number);
     group.date = new DateField(box);
     group.date->lineEdit()->setObjectName(prefix + QStringLiteral("Date"));
+    group.date->lineEdit()->setMinimumWidth(110);
+    group.amount->setMinimumWidth(110);
     auto *save = new QPushButton(tr("保存"), box);
     save->setObjectName(prefix + QStringLiteral("Save"));
     save->setAutoDefault(false);

@@ -43,7 +43,8 @@ std::unique_ptr<BandedReport> listReport(const QString &title, QPageLayout::Orie
     for (const Field &field : fields)
         columns.append({QCoreApplication::translate("rentalreports", field.head), field.width,
                         cell(model, QLatin1String(field.field), field.format),
-                        field.format == Format::Amount ? Qt::AlignRight : Qt::AlignLeft});
+                        // Numbers and dates centred, so that no head runs into its neighbour's.
+                        field.format == Format::Text ? Qt::AlignLeft : Qt::AlignHCenter});
     const ReportTable table(0, columns);
     auto report = std::make_unique<BandedReport>(title, BandedReport::a4(orientation, QMarginsF(8, 10, 8, 10)));
 

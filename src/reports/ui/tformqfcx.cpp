@@ -140,10 +140,15 @@ QWidget *TFormqfcx::buildMeterTab()
 QWidget *TFormqfcx::buildOtherTab()
 {
     m_otherRoom = roomChoice(QStringLiteral("otherRoom"));
-    m_from = new DateField(this);
-    m_from->lineEdit()->setObjectName(QStringLiteral("from"));
-    m_until = new DateField(this);
-    m_until->lineEdit()->setObjectName(QStringLiteral("until"));
+    const auto dateField = [this](const QString &name) {
+        auto *field = new DateField(this);
+        field->lineEdit()->setObjectName(name);
+        field->lineEdit()->setMinimumWidth(96);
+        field->setMaximumWidth(170);
+        return field;
+    };
+    m_from = dateField(QStringLiteral("from"));
+    m_until = dateField(QStringLiteral("until"));
     m_otherGrid = new DataGrid(this);
     m_otherGrid->setObjectName(QStringLiteral("otherGrid"));
 
