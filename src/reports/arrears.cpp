@@ -87,12 +87,12 @@ std::optional<int> ArrearsWriteOff::writeOff(const QString &zdlsh, const QString
     Transaction transaction(m_server, Transaction::Mode::Immediate);
     if (lockRoom(m_server, fjbh, error) == RoomLock::Failed)
         return std::nullopt;
-    const std::optional<QList<Decimal>> sums = readSums(
-        m_server,
-        {QStringLiteral("select count(*) as expr1000, sum(ysfje) as expr1001, sum(ssje) as expr1002 from ") +
-             PendingTable + where,
-         document},
-        {QStringLiteral("expr1000"), QStringLiteral("expr1001"), QStringLiteral("expr1002")}, error);
+    const std::optional<QList<Decimal>> sums =
+        readSums(m_server,
+                 {QStringLiteral("select count(*) as expr1000, sum(ysfje) as expr1001, sum(ssje) as expr1002 from ") +
+                      PendingTable + where,
+                  document},
+                 {QStringLiteral("expr1000"), QStringLiteral("expr1001"), QStringLiteral("expr1002")}, error);
     if (!sums)
         return std::nullopt;
     const int lines = int(sums->at(0).millionths() / Decimal::Scale);

@@ -22,7 +22,8 @@ Statement RentalQueries::history(const QString &roomText, const QString &tenant)
     conditions.beginsWith(QStringLiteral("fjbh"), roomText);
     if (!tenant.isEmpty())
         conditions.add(QStringLiteral("fkxm= :fkxm"), {{QStringLiteral("fkxm"), tenant}});
-    return conditions.statement(QStringLiteral("select * from zf_fjczbakb"), QStringLiteral(" order by fjbh, ksrq, iid"));
+    return conditions.statement(QStringLiteral("select * from zf_fjczbakb"),
+                                QStringLiteral(" order by fjbh, ksrq, iid"));
 }
 
 } // namespace reports

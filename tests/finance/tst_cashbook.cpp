@@ -23,7 +23,8 @@ QStringList listed(const QSqlDatabase &db, const Statement &statement)
         return {query.errorText()};
     QStringList rows;
     while (query.next())
-        rows << query.text(QStringLiteral("sm")) + u'|' + Decimal::fromVariant(query.value(QStringLiteral("je"))).toString();
+        rows << query.text(QStringLiteral("sm")) + u'|' +
+                    Decimal::fromVariant(query.value(QStringLiteral("je"))).toString();
     return rows;
 }
 
@@ -47,14 +48,34 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
-        QTest::newRow("amount empty") << Income << "" << "2024-05-06" << "je" << "金额不能为空！";
-        QTest::newRow("no number") << Income << "-" << "2024-05-06" << "je" << "“-”不是有效的数值，请重新输入！";
-        QTest::newRow("two points") << Expense << "-1.2.3" << "2024-05-06" << "je"
+        QTest::newRow("amount empty") << Income << ""
+                                      << "2024-05-06"
+                                      << "je"
+                                      << "金额不能为空！";
+        QTest::newRow("no number") << Income << "-"
+                                   << "2024-05-06"
+                                   << "je"
+                                   << "“-”不是有效的数值，请重新输入！";
+        QTest::newRow("two points") << Expense << "-1.2.3"
+                                    << "2024-05-06"
+                                    << "je"
                                     << "“-1.2.3”不是有效的数值，请重新输入！";
-        QTest::newRow("expense of 50") << Expense << "50" << "2024-05-06" << "je" << "支出金额应小于0";
-        QTest::newRow("expense of 0") << Expense << "0" << "2024-05-06" << "je" << "支出金额应小于0";
-        QTest::newRow("date empty") << Expense << "-50" << "" << "rq" << "日期不能为空！";
-        QTest::newRow("no date") << Income << "50" << "2024-02-30" << "rq" << "日期格式不对！";
+        QTest::newRow("expense of 50") << Expense << "50"
+                                       << "2024-05-06"
+                                       << "je"
+                                       << "支出金额应小于0";
+        QTest::newRow("expense of 0") << Expense << "0"
+                                      << "2024-05-06"
+                                      << "je"
+                                      << "支出金额应小于0";
+        QTest::newRow("date empty") << Expense << "-50"
+                                    << ""
+                                    << "rq"
+                                    << "日期不能为空！";
+        QTest::newRow("no date") << Income << "50"
+                                 << "2024-02-30"
+                                 << "rq"
+                                 << "日期格式不对！";
     }
 
     void refusals()
@@ -89,9 +110,10 @@ private slots:
         const CashBook book(db);
         const QDate first(2024, 5, 1), last(2024, 5, 31);
         QString error;
-        for (const CashEntry &e : {entry(Income, "停车费", first.addDays(-1), "0.01"), entry(Income, "停车费", first, "1000"),
-                                   entry(Income, "", last, "200"), entry(Expense, "停车场维修", last, "-300"),
-                                   entry(Expense, "停车场维修", last.addDays(1), "-0.02")})
+        for (const CashEntry &e :
+             {entry(Income, "停车费", first.addDays(-1), "0.01"), entry(Income, "停车费", first, "1000"),
+              entry(Income, "", last, "200"), entry(Expense, "停车场维修", last, "-300"),
+              entry(Expense, "停车场维修", last.addDays(1), "-0.02")})
             QVERIFY2(book.save(e, &error), qPrintable(error));
 
         QCOMPARE(book.balance(first, last, &error), std::optional<Decimal>(Decimal(900)));
@@ -105,7 +127,8 @@ private slots:
         CashFilter incomes{CashFilter::Kind::Income, QString(), first, last};
         QCOMPARE(listed(db, incomes.entries()), (QStringList{"停车费|1000", "|200"}));
         CashFilter all{CashFilter::Kind::All, QStringLiteral("不相干"), first, QDate()};
-        QCOMPARE(listed(db, all.entries()), (QStringList{"停车费|1000", "|200", "停车场维修|-300", "停车场维修|-0.02"}));
+        QCOMPARE(listed(db, all.entries()),
+                 (QStringList{"停车费|1000", "|200", "停车场维修|-300", "停车场维修|-0.02"}));
     }
 
     void removeWritesAudit_data() { testdb::addEngineRows(); }

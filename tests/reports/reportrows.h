@@ -19,13 +19,9 @@ inline bool insert(const QSqlDatabase &db, const QString &table, const QStringLi
         columns << column;
         names << u':' + column;
         const std::optional<QDate> date = text.size() == 10 ? textformat::parseDate(text) : std::nullopt;
-        values.insert(column, text == QLatin1String("null") ? QVariant()
-                              : date                        ? QVariant(*date)
-                                                            : QVariant(text));
+        values.insert(column, text == QLatin1String("null") ? QVariant() : date ? QVariant(*date) : QVariant(text));
     }
-    return execute(db,
-                   QStringLiteral("insert into %1(%2) values(%3)")
-                       .arg(table, columns.join(u','), names.join(u',')),
+    return execute(db, QStringLiteral("insert into %1(%2) values(%3)").arg(table, columns.join(u','), names.join(u',')),
                    values, error);
 }
 

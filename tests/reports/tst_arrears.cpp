@@ -51,9 +51,9 @@ private slots:
                                "37.91|37.8"};
             QTest::addRow("%s: water", name)
                 << engine << QString() << 0 << 0 << true << QStringList{"102|Z3|水费|5.5", "5.5|5.5"};
-            QTest::addRow("%s: a year of any month", name) << engine << QString() << 2024 << 0 << false
-                                                          << QStringList{"10|Z1|电费|10.01", "101|Z2|电费|19.99",
-                                                                         "30.11|30"};
+            QTest::addRow("%s: a year of any month", name)
+                << engine << QString() << 2024 << 0 << false
+                << QStringList{"10|Z1|电费|10.01", "101|Z2|电费|19.99", "30.11|30"};
             QTest::addRow("%s: a month of any year", name)
                 << engine << QString() << 0 << 3 << false
                 << QStringList{"10|Z1|电费|10.01", "210|Z4|电费|7.77", "17.78|17.78"};
@@ -97,13 +97,16 @@ private slots:
                 << engine << QString() << first << last
                 << QStringList{"10|Z1|房租租金|1200", "101|Z2|卫生费|15.5", "102|Z3|停车费|30", "10%|Z9|押金|-500",
                                "745.5"};
-            QTest::addRow("%s: no bounds", name)
-                << engine << QString() << QDate() << QDate()
-                << QStringList{"10|Z1|房租租金|1200", "101|Z2|卫生费|15.5", "102|Z3|停车费|30", "10%|Z9|押金|-500",
-                               "102|Z3|卫生费|15.5", "101|Z1|物业管理费|8", "769"};
+            QTest::addRow("%s: no bounds", name) << engine << QString() << QDate() << QDate()
+                                                 << QStringList{"10|Z1|房租租金|1200",
+                                                                "101|Z2|卫生费|15.5",
+                                                                "102|Z3|停车费|30",
+                                                                "10%|Z9|押金|-500",
+                                                                "102|Z3|卫生费|15.5",
+                                                                "101|Z1|物业管理费|8",
+                                                                "769"};
             QTest::addRow("%s: one day", name)
-                << engine << QString() << first << first
-                << QStringList{"102|Z3|停车费|30", "10%|Z9|押金|-500", "-470"};
+                << engine << QString() << first << first << QStringList{"102|Z3|停车费|30", "10%|Z9|押金|-500", "-470"};
             QTest::addRow("%s: percent typed is plain", name)
                 << engine << QStringLiteral("10%") << QDate() << QDate() << QStringList{"10%|Z9|押金|-500", "-500"};
         }

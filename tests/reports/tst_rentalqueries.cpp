@@ -9,7 +9,6 @@
 
 using namespace reports;
 
-
 // The rooms by state, the rental history and the settled meter lines: the prefix match on room number (or name),
 // the state and reservation, the tenant, the period, a stable order and the total received exact to the fen.
 class TestRentalQueries : public QObject
@@ -47,10 +46,12 @@ private slots:
         for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
             const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
             QTest::addRow("%s: every let room", name) << engine << QString() << "已租" << QStringList{"A1", "C4"};
-            QTest::addRow("%s: free, number or name begins", name)
-                << engine << "A" << "空闲" << QStringList{"B2", "A3", "A%5"};
-            QTest::addRow("%s: percent typed is plain", name) << engine << "A%" << "空闲" << QStringList{"A%5"};
-            QTest::addRow("%s: by name", name) << engine << "东区" << "已租" << QStringList{"A1"};
+            QTest::addRow("%s: free, number or name begins", name) << engine << "A"
+                                                                   << "空闲" << QStringList{"B2", "A3", "A%5"};
+            QTest::addRow("%s: percent typed is plain", name) << engine << "A%"
+                                                              << "空闲" << QStringList{"A%5"};
+            QTest::addRow("%s: by name", name) << engine << "东区"
+                                               << "已租" << QStringList{"A1"};
             QTest::addRow("%s: reserved whatever the state", name)
                 << engine << QString() << "预定" << QStringList{"B2", "C4"};
             QTest::addRow("%s: any other text lists the reserved", name)
@@ -80,7 +81,8 @@ private slots:
                 << engine << QString() << QString()
                 << QStringList{"A1|2024-01-01|张三", "A1|2024-05-01|张三", "A3|2024-02-01|王五", "B2|2024-03-01|李四"};
             QTest::addRow("%s: room and tenant", name)
-                << engine << "a" << "张三" << QStringList{"A1|2024-01-01|张三", "A1|2024-05-01|张三"};
+                << engine << "a"
+                << "张三" << QStringList{"A1|2024-01-01|张三", "A1|2024-05-01|张三"};
             QTest::addRow("%s: a name matches no number", name) << engine << "东区" << QString() << QStringList{};
             QTest::addRow("%s: a tenant who never rented", name) << engine << QString() << "赵六" << QStringList{};
         }
@@ -119,8 +121,8 @@ private slots:
             QTest::addRow("%s: water", name)
                 << engine << QString() << QString() << -1 << -1 << true << QStringList{"A1|2024|7|8.8", "8.8"};
             QTest::addRow("%s: tenant and room", name)
-                << engine << "a1" << "张三" << -1 << -1 << false << QStringList{"A1|2023|7|0.01", "A1|2024|7|12.34",
-                                                                               "12.35"};
+                << engine << "a1"
+                << "张三" << -1 << -1 << false << QStringList{"A1|2023|7|0.01", "A1|2024|7|12.34", "12.35"};
             QTest::addRow("%s: nothing", name)
                 << engine << QString() << "李四" << 2023 << -1 << false << QStringList{"0"};
         }

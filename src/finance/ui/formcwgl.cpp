@@ -71,8 +71,8 @@ void Formcwgl::buildLayout()
     m_from->setNextField(m_until->lineEdit());
 
     auto *filters = new QHBoxLayout;
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_income, m_incomeDescription, m_expense,
-                                                            m_expenseDescription, m_all})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_income, m_incomeDescription, m_expense, m_expenseDescription, m_all})
         filters->addWidget(widget);
     filters->addSpacing(12);
     filters->addWidget(new QLabel(tr("日期从"), this));

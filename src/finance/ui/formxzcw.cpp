@@ -28,8 +28,8 @@ Formxzcw::Formxzcw(QWidget *parent) : QDialog(parent)
     m_expense.kind = finance::Expense;
     auto *groups = new QHBoxLayout;
     groups->addWidget(buildGroup(m_income, tr("收入录入"), QStringLiteral("income"), QString(), &Formxzcw::saveIncome));
-    groups->addWidget(
-        buildGroup(m_expense, tr("支出录入"), QStringLiteral("expense"), tr("支出金额输入负数"), &Formxzcw::saveExpense));
+    groups->addWidget(buildGroup(m_expense, tr("支出录入"), QStringLiteral("expense"), tr("支出金额输入负数"),
+                                 &Formxzcw::saveExpense));
 
     auto *back = new QPushButton(tr("返回"), this);
     back->setObjectName(QStringLiteral("back"));
@@ -50,7 +50,7 @@ Formxzcw::Formxzcw(QWidget *parent) : QDialog(parent)
 }
 
 QWidget *Formxzcw::buildGroup(Group &group, const QString &title, const QString &prefix, const QString &note,
-                               void (Formxzcw::*action)())
+                              void (Formxzcw::*action)())
 {
     auto *box = new QGroupBox(title, this);
     group.description = new QComboBox(box);
@@ -96,9 +96,9 @@ void Formxzcw::fillDescriptions()
 
 bool Formxzcw::save(const Group &group)
 {
-    const auto read = CashBook::read(group.kind,
-                                     {group.description->currentText(), group.amount->text(), group.date->text()},
-                                     currentOperator().OperatorCode);
+    const auto read =
+        CashBook::read(group.kind, {group.description->currentText(), group.amount->text(), group.date->text()},
+                       currentOperator().OperatorCode);
     if (const auto *refusal = std::get_if<Refusal>(&read)) {
         showMessage(refusal->message);
         (refusal->field == QLatin1String("je") ? group.amount : group.date->lineEdit())->setFocus();

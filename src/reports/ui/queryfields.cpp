@@ -1,8 +1,10 @@
 #include "reports/ui/queryfields.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStatusBar>
 
 namespace queryfields {
@@ -20,6 +22,28 @@ QLabel *hint(QWidget *window, const QString &text)
     auto *label = new QLabel(text, window);
     label->setStyleSheet(QStringLiteral("color: #0000d0;"));
     return label;
+}
+
+QHBoxLayout *filterRow(QWidget *window, const QList<std::pair<QString, QWidget *>> &fields)
+{
+    auto *row = new QHBoxLayout;
+    for (const auto &[caption, field] : fields) {
+        if (!caption.isEmpty())
+            row->addWidget(new QLabel(caption, window));
+        row->addWidget(field);
+    }
+    row->addStretch();
+    return row;
+}
+
+std::pair<QRadioButton *, QRadioButton *> meterKinds(QWidget *window)
+{
+    auto *electricity = new QRadioButton(QCoreApplication::translate("queryfields", "电费"), window);
+    electricity->setObjectName(QStringLiteral("electricity"));
+    electricity->setChecked(true);
+    auto *water = new QRadioButton(QCoreApplication::translate("queryfields", "水费"), window);
+    water->setObjectName(QStringLiteral("water"));
+    return {electricity, water};
 }
 
 QLabel *statusSum(QStatusBar *status, const QString &caption, const QString &name)

@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/ui/printoutput.h"
 #include "reports/rentalqueries.h"
+#include "reports/ui/queryfields.h"
 #include "reports/ui/rentalreports.h"
 #include "rooms/ui/roomcolumns.h"
 
@@ -71,11 +72,7 @@ void TFormczqkcx::buildLayout()
 
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(tr("总记录数："), this));
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("count"));
-    m_count->setMinimumWidth(80);
-    status->addWidget(m_count);
+    m_count = queryfields::statusSum(status, tr("总记录数："), QStringLiteral("count"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 0);

@@ -112,24 +112,14 @@ QWidget *TFormqfcx::buildMeterTab()
     for (int month = 0; month <= 12; ++month)
         m_month->addItem(QString::number(month));
     m_meterRoom = roomChoice(QStringLiteral("meterRoom"));
-    m_electricity = new QRadioButton(tr("电费"), this);
-    m_electricity->setObjectName(QStringLiteral("electricity"));
-    m_electricity->setChecked(true);
-    m_water = new QRadioButton(tr("水费"), this);
-    m_water->setObjectName(QStringLiteral("water"));
+    std::tie(m_electricity, m_water) = queryfields::meterKinds(this);
     connect(m_electricity, &QRadioButton::clicked, this, &TFormqfcx::meterKindChanged);
     connect(m_water, &QRadioButton::clicked, this, &TFormqfcx::meterKindChanged);
-
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(tr("年份"), this));
-    filters->addWidget(m_year);
-    filters->addWidget(new QLabel(tr("月份"), this));
-    filters->addWidget(m_month);
-    filters->addWidget(new QLabel(tr("房间号"), this));
-    filters->addWidget(m_meterRoom);
-    filters->addWidget(m_electricity);
-    filters->addWidget(m_water);
-    filters->addStretch();
+    QHBoxLayout *filters = queryfields::filterRow(this, {{tr("年份"), m_year},
+                                                         {tr("月份"), m_month},
+                                                         {tr("房间号"), m_meterRoom},
+                                                         {QString(), m_electricity},
+                                                         {QString(), m_water}});
     QWidget *page = tabPage(filters, QStringLiteral("meter"), tr("注：不输入查询条件,则查询所有数据！"), grid(),
                             {{tr("合计应收"), &m_meterDue}, {tr("合计实收"), &m_meterReceived}});
     m_meterDue->setObjectName(QStringLiteral("meterDue"));
@@ -152,15 +142,10 @@ QWidget *TFormqfcx::buildOtherTab()
     m_otherGrid = new DataGrid(this);
     m_otherGrid->setObjectName(QStringLiteral("otherGrid"));
 
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(tr("房间号"), this));
-    filters->addWidget(m_otherRoom);
-    filters->addWidget(new QLabel(tr("登记日期从"), this));
-    filters->addWidget(m_from);
-    filters->addWidget(new QLabel(tr("到"), this));
-    filters->addWidget(m_until);
-    filters->addStretch();
-    QWidget *page = tabPage(filters, QStringLiteral("other"), QString(), m_otherGrid, {{tr("合计实收"), &m_otherReceived}});
+    QHBoxLayout *filters =
+        queryfields::filterRow(this, {{tr("房间号"), m_otherRoom}, {tr("登记日期从"), m_from}, {tr("到"), m_until}});
+    QWidget *page =
+        tabPage(filters, QStringLiteral("other"), QString(), m_otherGrid, {{tr("合计实收"), &m_otherReceived}});
     m_otherReceived->setObjectName(QStringLiteral("otherReceived"));
     return page;
 }

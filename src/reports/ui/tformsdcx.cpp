@@ -29,31 +29,20 @@ void TFormsdcx::buildLayout()
     m_tenant = queryfields::lineEdit(this, QStringLiteral("tenant"), 100);
     m_year = queryfields::lineEdit(this, QStringLiteral("year"), 60);
     m_month = queryfields::lineEdit(this, QStringLiteral("month"), 40);
-    m_electricity = new QRadioButton(tr("电费"), this);
-    m_electricity->setObjectName(QStringLiteral("electricity"));
-    m_electricity->setChecked(true);
-    m_water = new QRadioButton(tr("水费"), this);
-    m_water->setObjectName(QStringLiteral("water"));
+    std::tie(m_electricity, m_water) = queryfields::meterKinds(this);
     for (QRadioButton *kind : {m_electricity, m_water}) {
         connect(kind, &QRadioButton::clicked, this, [this] {
             showReadingColumns();
             search();
         });
     }
-
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(tr("输入房间编号"), this));
-    filters->addWidget(new QLabel(tr("或名称："), this));
-    filters->addWidget(m_room);
-    filters->addWidget(new QLabel(tr("房客姓名"), this));
-    filters->addWidget(m_tenant);
-    filters->addWidget(new QLabel(tr("年份"), this));
-    filters->addWidget(m_year);
-    filters->addWidget(new QLabel(tr("月份"), this));
-    filters->addWidget(m_month);
-    filters->addWidget(m_electricity);
-    filters->addWidget(m_water);
-    filters->addStretch();
+    QHBoxLayout *filters = queryfields::filterRow(this, {{tr("输入房间编号"), new QLabel(tr("或名称："), this)},
+                                                         {QString(), m_room},
+                                                         {tr("房客姓名"), m_tenant},
+                                                         {tr("年份"), m_year},
+                                                         {tr("月份"), m_month},
+                                                         {QString(), m_electricity},
+                                                         {QString(), m_water}});
 
     auto *buttons = new QHBoxLayout;
     addButtons(buttons, {{tr("查询"), QStringLiteral("find"), [this] { search(); }},
@@ -77,11 +66,12 @@ void TFormsdcx::buildLayout()
 
 void TFormsdcx::showReadingColumns()
 {
-    setColumns(queryfields::meterLineColumns(m_water->isChecked(), {{QStringLiteral("sgdh"), tr("手工单号")},
-                                                                    {QStringLiteral("nf"), tr("年份")},
-                                                                    {QStringLiteral("yf"), tr("月份")},
-                                                                    {QStringLiteral("fjbh"), tr("房间编号")},
-                                                                    {QStringLiteral("fjmc"), tr("房间名称")}},
+    setColumns(queryfields::meterLineColumns(m_water->isChecked(),
+                                             {{QStringLiteral("sgdh"), tr("手工单号")},
+                                              {QStringLiteral("nf"), tr("年份")},
+                                              {QStringLiteral("yf"), tr("月份")},
+                                              {QStringLiteral("fjbh"), tr("房间编号")},
+                                              {QStringLiteral("fjmc"), tr("房间名称")}},
                                              {{QStringLiteral("sfrq"), tr("登记日期")}}));
     grid()->refreshColumns();
 }

@@ -142,8 +142,7 @@ private slots:
             dialog->saveExpense();
             box(*dialog, "expenseAmount")->setText(QStringLiteral("-20.5"));
             dialog->saveExpense();
-            balances << balance(window) << box(*dialog, "expenseDate")->text()
-                     << box(*dialog, "expenseAmount")->text();
+            balances << balance(window) << box(*dialog, "expenseDate")->text() << box(*dialog, "expenseAmount")->text();
             dialog->reject();
         });
         window.addEntries();

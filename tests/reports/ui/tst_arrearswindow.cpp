@@ -68,8 +68,7 @@ private slots:
         QCOMPARE(box(window, "from")->text(), QStringLiteral("2024-05-01"));
         box(window, "from")->setText(QStringLiteral("2024-04-30"));
         window.searchOtherArrears();
-        QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")),
-                 (QStringList{"Z1|10", "Z2|101", "Z3|102", "Z9|10%"}));
+        QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z1|10", "Z2|101", "Z3|102", "Z9|10%"}));
         QCOMPARE(sum(window, "otherReceived"), QStringLiteral("745.5"));
         QVERIFY(f.prompt.texts().isEmpty());
     }
@@ -80,11 +79,18 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("year") << 0 << "year" << "2o24" << "“2o24”不是有效的数值，请重新输入！";
-        QTest::newRow("month") << 0 << "month" << "三" << "“三”不是有效的数值，请重新输入！";
-        QTest::newRow("start date") << 1 << "from" << "2024-13-01"
+        QTest::newRow("year") << 0 << "year"
+                              << "2o24"
+                              << "“2o24”不是有效的数值，请重新输入！";
+        QTest::newRow("month") << 0 << "month"
+                               << "三"
+                               << "“三”不是有效的数值，请重新输入！";
+        QTest::newRow("start date") << 1 << "from"
+                                    << "2024-13-01"
                                     << "“2024-13-01”不是有效的日期（格式：yyyy-mm-dd），请重新输入！";
-        QTest::newRow("end date") << 1 << "until" << "昨天" << "“昨天”不是有效的日期（格式：yyyy-mm-dd），请重新输入！";
+        QTest::newRow("end date") << 1 << "until"
+                                  << "昨天"
+                                  << "“昨天”不是有效的日期（格式：yyyy-mm-dd），请重新输入！";
     }
 
     // A refused filter empties the list and the sums of the query before.
@@ -137,8 +143,9 @@ private slots:
         window.searchOtherArrears();
         f.prompt.answer({true});
         window.writeOff();
-        QCOMPARE(f.prompt.texts(), (QStringList{QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？"),
-                                                QStringLiteral("整张收费单据已删除成功！")}));
+        QCOMPARE(f.prompt.texts(),
+                 (QStringList{QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？"),
+                              QStringLiteral("整张收费单据已删除成功！")}));
         QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z2|101", "Z3|102", "Z9|10%"}));
         QCOMPARE(sum(window, "otherReceived"), QStringLiteral("-454.5"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from zf_czrzb where zdlsh='Z1' and fjbh='10'")), 1);
@@ -158,7 +165,8 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ChargesFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        QVERIFY(f.exec("insert into zf_fjb(fjbh,fjmc,fjlx,fjzt,fjydzt) values('B-201','西区201室','单间','已租','空闲')"));
+        QVERIFY(
+            f.exec("insert into zf_fjb(fjbh,fjmc,fjlx,fjzt,fjydzt) values('B-201','西区201室','单间','已租','空闲')"));
         const QString number = QStringLiteral("SF24050600200001");
         const billing::PendingLines holding(f.local(), f.db());
         QString error;

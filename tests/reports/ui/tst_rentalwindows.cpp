@@ -116,8 +116,8 @@ private slots:
         QString error;
         const auto text = readPdfPageText(f.pdf(), 1, &error);
         QVERIFY2(text, qPrintable(error));
-        for (const char *expected : {"房房间出租历史报表", "住户人数", "李四", "王五", "2024-05-31", "总记录数：4",
-                                     "第1页/共1页"})
+        for (const char *expected :
+             {"房房间出租历史报表", "住户人数", "李四", "王五", "2024-05-31", "总记录数：4", "第1页/共1页"})
             QVERIFY2(text->contains(QString::fromUtf8(expected)), qPrintable(*text));
 
         box(window, "tenant")->setText(QStringLiteral("赵六"));
@@ -156,9 +156,12 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("year") << "year" << "二〇二四";
-        QTest::newRow("month") << "month" << "7月";
-        QTest::newRow("fraction") << "month" << "7.5";
+        QTest::newRow("year") << "year"
+                              << "二〇二四";
+        QTest::newRow("month") << "month"
+                               << "7月";
+        QTest::newRow("fraction") << "month"
+                                  << "7.5";
     }
 
     // The figures of the query before do not stay on screen.
