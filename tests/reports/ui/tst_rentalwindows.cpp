@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,6 +76,42 @@ private slots:
         QVERIFY2(text, qPrintable(error));
         for (const char *expected : {"房间出租情况报表", "开租日期", "东区A1", "西区C4", "总记录数：2", "第1页/共1页"})
             QVERIFY2(text->contains(QString::fromUtf8(expected)), qPrintable(*text));
+    }
+
+    // 60 let rooms run over three pages: the heads and "第n页/共3页" on each, every room once, the count at the end.
+    void situationReportOverPages()
+    {
+        RentalFixture f(Engine::Sqlite);
+        QVERIFY2(f.ready(), f.failure());
+        for (int n = 1; n <= 60; ++n)
+            QVERIFY(f.exec(QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjzt,fjydzt) values(:b,:m,'已租','空闲')"),
+                           {{QStringLiteral("b"), QStringLiteral("P%1").arg(n, 2, 10, QLatin1Char('0'))},
+                            {QStringLiteral("m"), QStringLiteral("北楼%1号").arg(n)}}));
+        TFormczqkcx window;
+        box(window, "room")->setText(QStringLiteral("P"));
+        choice(window, "state")->setCurrentText(QStringLiteral("已租"));
+        window.search();
+        QCOMPARE(child<QLabel>(window, "count")->text(), QStringLiteral("60"));
+        window.printReport();
+        QString error;
+        const auto sizes = readPdfPageSizes(f.pdf(), &error);
+        QVERIFY2(sizes, qPrintable(error));
+        QCOMPARE(sizes->size(), 3);
+        QString all;
+        for (int page = 1; page <= 3; ++page) {
+            const auto text = readPdfPageText(f.pdf(), page, &error);
+            QVERIFY2(text, qPrintable(error));
+            QVERIFY(text->contains(QStringLiteral("房间编号")));
+            QVERIFY2(text->contains(QStringLiteral("第%1页/共3页").arg(page)), qPrintable(*text));
+            QCOMPARE(text->contains(QStringLiteral("总记录数：60")), page == 3);
+            all += *text;
+        }
+        QList<int> printed, expected;
+        for (const QRegularExpressionMatch &name : QRegularExpression(QStringLiteral("北楼(\\d+)号")).globalMatch(all))
+            printed << name.captured(1).toInt();
+        for (int n = 1; n <= 60; ++n)
+            expected << n;
+        QCOMPARE(printed, expected);
     }
 
     // "预定" shows the reservation state and the rent mode, and hides the print button; nothing found says so.
