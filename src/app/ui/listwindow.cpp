@@ -47,21 +47,24 @@ QList<QPushButton *> ListWindow::addButtons(QBoxLayout *layout, const QList<Butt
     return ::addButtons(this, layout, buttons);
 }
 
-void ListWindow::run()
+bool ListWindow::run()
 {
     QString error;
-    if (!m_statement.isEmpty() && !openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
+    const bool opened = m_statement.isEmpty() || openStatement(model(), dbhouse()->adoacccon(), m_statement, &error);
+    if (!opened)
         showMessage(error);
     m_released = false;
     grid()->refreshColumns();
+    return opened;
 }
 
-void ListWindow::open(const Statement &statement)
+bool ListWindow::open(const Statement &statement)
 {
     m_statement = statement;
-    run();
+    const bool opened = run();
     if (grid()->rowCount() > 0)
         grid()->setCurrentRow(0);
+    return opened;
 }
 
 void ListWindow::reopen()

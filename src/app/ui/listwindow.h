@@ -33,8 +33,9 @@ protected:
     DataGrid *grid();
     // Binds the grid to the shared query with these columns after "序号".
     void setColumns(const QList<DataGrid::Column> &columns);
-    // Runs a statement of its own from now on, with the first row current.
-    void open(const Statement &statement);
+    // Runs a statement of its own from now on, with the first row current. False (the operator told why, the
+    // list empty) when it could not run.
+    bool open(const Statement &statement);
     QList<QPushButton *> addButtons(QBoxLayout *layout, const QList<ButtonEntry> &buttons);
     // Another shared query that belongs to the window and is released with its own.
     void releaseWithWindow(const QString &queryName);
@@ -42,7 +43,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void run();
+    bool run();
     void releaseQueries();
 
     QStringList m_queries;

@@ -8,6 +8,11 @@
 #include "app/ui/windowcatalogue.h"
 #include "billing/ui/tformfjsf.h"
 #include "board/ui/tformftgl.h"
+#include "finance/ui/formcwgl.h"
+#include "reports/ui/tformczlscx.h"
+#include "reports/ui/tformczqkcx.h"
+#include "reports/ui/tformqfcx.h"
+#include "reports/ui/tformsdcx.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
@@ -31,6 +36,11 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_sqgl"), [] { return new Tyhsqglfm; });
     registerWindow(QStringLiteral("s_sjbf"), [] { return new TFormsjbf; });
     registerWindow(QStringLiteral("s_czrz"), [] { return new TFormczrz; });
+    registerWindow(QStringLiteral("s_fjczqkcx"), [] { return new TFormczqkcx; });
+    registerWindow(QStringLiteral("s_fjczlscx"), [] { return new TFormczlscx; });
+    registerWindow(QStringLiteral("s_sdcx"), [] { return new TFormsdcx; });
+    registerWindow(ArrearsKey, [] { return new TFormqfcx; });
+    registerWindow(FinanceKey, [] { return new Formcwgl; });
     registerRoomWindow(ChargesKey, &TFormfjsf::open);
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);

@@ -46,3 +46,22 @@ std::optional<QDate> readDate(QLineEdit *edit)
         return value;
     return refuse<QDate>(edit, textformat::notADateMessage(text));
 }
+
+bool readOptionalInteger(QLineEdit *edit, std::optional<int> *value)
+{
+    value->reset();
+    if (edit->text().trimmed().isEmpty())
+        return true;
+    *value = readInteger(edit);
+    return value->has_value();
+}
+
+bool readOptionalDate(QLineEdit *edit, QDate *value)
+{
+    *value = QDate();
+    if (edit->text().trimmed().isEmpty())
+        return true;
+    const std::optional<QDate> date = readDate(edit);
+    *value = date.value_or(QDate());
+    return date.has_value();
+}

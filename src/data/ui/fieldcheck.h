@@ -13,3 +13,7 @@ class QLineEdit;
 std::optional<Decimal> readNumber(QLineEdit *edit, Decimal emptyValue = Decimal());
 std::optional<int> readInteger(QLineEdit *edit, int emptyValue = 0);
 std::optional<QDate> readDate(QLineEdit *edit);
+// A filter box that may stay empty: true with nothing (an invalid date) for an empty box, true with the value
+// for a sound text, false after the message for any other text.
+bool readOptionalInteger(QLineEdit *edit, std::optional<int> *value);
+bool readOptionalDate(QLineEdit *edit, QDate *value);

@@ -1,0 +1,213 @@
+#include "app/operatorcontext.h"
+#include "billing/billingfixture.h"
+#include "billing/settlement.h"
+#include "billing/ui/chargesfixture.h"
+#include "common/testregistry.h"
+#include "reports/arrears.h"
+#include "reports/arrearsdata.h"
+#include "reports/ui/tformqfcx.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+struct ArrearsFixture : WindowFixture
+{
+    explicit ArrearsFixture(Engine engine = Engine::Sqlite) : WindowFixture(engine)
+    {
+        QString error;
+        if (ready())
+            require(arrearsdata::seed(db(), &error), error);
+    }
+    ~ArrearsFixture() { resetOperator(); }
+
+    TestClock clock{QDateTime(QDate(2024, 5, 31), QTime(9, 0))};
+};
+
+QString sum(const QWidget &window, const char *name)
+{
+    return child<QLabel>(window, QLatin1String(name))->text();
+}
+
+QStringList rooms(const DataGrid *grid)
+{
+    QStringList found;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        found << grid->model()->index(row, 1).data().toString() + u'|' + grid->model()->index(row, 2).data().toString();
+    return found;
+}
+
+} // namespace
+
+// The arrears window: both tabs with their sums, filters that are refused, and the administrator's write-off,
+// after which the sums are those of the lines still owed and the workstation holding the lines drops them.
+class TestArrearsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bothTabs_data() { testdb::addEngineRows(); }
+
+    // The other tab opens on the last 30 days (2024-05-01 … 2024-05-31); switching tabs empties the list.
+    void bothTabs()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ArrearsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        TFormqfcx window;
+        window.searchMeterArrears();
+        QCOMPARE(grid(window)->rowCount(), 4);
+        QCOMPARE(sum(window, "meterDue"), QStringLiteral("37.91"));
+        QCOMPARE(sum(window, "meterReceived"), QStringLiteral("37.8"));
+
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(1);
+        QCOMPARE(grid(window)->rowCount(), 0);
+        QCOMPARE(sum(window, "meterReceived"), QString());
+        QCOMPARE(box(window, "from")->text(), QStringLiteral("2024-05-01"));
+        box(window, "from")->setText(QStringLiteral("2024-04-30"));
+        window.searchOtherArrears();
+        QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z1|10", "Z2|101", "Z3|102", "Z9|10%"}));
+        QCOMPARE(sum(window, "otherReceived"), QStringLiteral("745.5"));
+        QVERIFY(f.prompt.texts().isEmpty());
+    }
+
+    void refusedFilters_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year") << 0 << "year"
+                              << "2o24"
+                              << "“2o24”不是有效的数值，请重新输入！";
+        QTest::newRow("month") << 0 << "month"
+                               << "三"
+                               << "“三”不是有效的数值，请重新输入！";
+        QTest::newRow("start date") << 1 << "from"
+                                    << "2024-13-01"
+                                    << "“2024-13-01”不是有效的日期（格式：yyyy-mm-dd），请重新输入！";
+        QTest::newRow("end date") << 1 << "until"
+                                  << "昨天"
+                                  << "“昨天”不是有效的日期（格式：yyyy-mm-dd），请重新输入！";
+    }
+
+    // A refused filter empties the list and the sums of the query before.
+    void refusedFilters()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        ArrearsFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormqfcx window;
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(tab);
+        const auto search = [&] { tab == 0 ? window.searchMeterArrears() : window.searchOtherArrears(); };
+        search();
+        QVERIFY(grid(window)->rowCount() > 0);
+        QLineEdit *edit = tab == 0 ? choice(window, field)->lineEdit() : box(window, field);
+        edit->setText(text);
+        search();
+        QCOMPARE(f.prompt.texts(), QStringList{message});
+        QCOMPARE(grid(window)->rowCount(), 0);
+        for (const char *name : {"meterDue", "meterReceived", "otherReceived"})
+            QCOMPARE(sum(window, name), QString());
+    }
+
+    void onlyTheAdministratorWritesOff()
+    {
+        ArrearsFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        currentOperator().OperatorCode = QStringLiteral("clerk");
+        TFormqfcx window;
+        window.searchMeterArrears();
+        window.writeOff();
+        QCOMPARE(f.prompt.texts(), QStringList{QStringLiteral("您不是ADMIN用户，不能使用本功能！")});
+        QCOMPARE(f.count(QStringLiteral("select count(*) from zf_fjsfmxlsb")), int(arrearsdata::lines().size()));
+        QCOMPARE(f.prompt.unansweredQuestions(), 0);
+    }
+
+    void writeOffRecomputesTheSums_data() { testdb::addEngineRows(); }
+
+    void writeOffRecomputesTheSums()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ArrearsFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        currentOperator().OperatorCode = QStringLiteral(" Admin ");
+        TFormqfcx window;
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(1);
+        box(window, "from")->setText(QStringLiteral("2024-04-30"));
+        window.searchOtherArrears();
+        f.prompt.answer({true});
+        window.writeOff();
+        QCOMPARE(f.prompt.texts(),
+                 (QStringList{QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？"),
+                              QStringLiteral("整张收费单据已删除成功！")}));
+        QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z2|101", "Z3|102", "Z9|10%"}));
+        QCOMPARE(sum(window, "otherReceived"), QStringLiteral("-454.5"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from zf_czrzb where zdlsh='Z1' and fjbh='10'")), 1);
+
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(0);
+        window.searchMeterArrears();
+        QCOMPARE(sum(window, "meterReceived"), QStringLiteral("27.76"));
+    }
+
+    void writeOffSeenByTheHoldingWorkstation_data() { testdb::addEngineRows(); }
+
+    // Two workstations with local keys alike, one server: the administrator writes off one workstation's document;
+    // that workstation's charges window drops its local copies with a notice and shows the total of what is
+    // left; the other workstation keeps its lines.
+    void writeOffSeenByTheHoldingWorkstation()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(
+            f.exec("insert into zf_fjb(fjbh,fjmc,fjlx,fjzt,fjydzt) values('B-201','西区201室','单间','已租','空闲')"));
+        const QString number = QStringLiteral("SF24050600200001");
+        const billing::PendingLines holding(f.local(), f.db());
+        QString error;
+        for (const auto &[item, amount] : {std::pair("电费", 30), std::pair("卫生费", 15)})
+            QVERIFY2(holding.add(BillingFixture::line(ChargesFixture::Room, QString::fromUtf8(item), amount, number),
+                                 &error),
+                     qPrintable(error));
+        testdb::ScratchDatabase otherFile(Engine::Sqlite);
+        QVERIFY(otherFile.open(QStringLiteral("other_workstation")).isOpen());
+        const auto other = [] { return QSqlDatabase::database(QStringLiteral("other_workstation")); };
+        QVERIFY2(billing::PendingLines(other(), f.db())
+                     .add(BillingFixture::line(QStringLiteral("B-201"), QStringLiteral("电费"), 40, number), &error),
+                 qPrintable(error));
+
+        currentOperator().OperatorCode = QStringLiteral("admin");
+        {
+            TFormqfcx window;
+            window.searchMeterArrears();
+            QCOMPARE(rooms(grid(window)), (QStringList{number + "|A-101", number + "|B-201"}));
+            QCOMPARE(sum(window, "meterReceived"), QStringLiteral("70"));
+            f.prompt.answer({true});
+            window.writeOff();
+            QCOMPARE(f.prompt.lastText(), QStringLiteral("整张收费单据已删除成功！"));
+            QCOMPARE(rooms(grid(window)), QStringList{number + "|B-201"});
+            QCOMPARE(sum(window, "meterReceived"), QStringLiteral("40"));
+        }
+        f.prompt.clear();
+        currentOperator().OperatorCode = QStringLiteral("clerk");
+        {
+            TFormfjsf charges(ChargesFixture::room());
+            QCOMPARE(f.prompt.texts(), QStringList{billing::Settlement::droppedLinesNotice(2)});
+            QCOMPARE(child<DataGrid>(charges, "pendingGrid")->rowCount(), 0);
+            QVERIFY(child<QLabel>(charges, "pendingTotal")->text() != QStringLiteral("45"));
+        }
+        QCOMPARE(f.localCount(QStringLiteral("select count(*) from zf_fjsfmxlsb")), 0);
+        QCOMPARE(billing::PendingLines(other(), f.db()).dropOrphans(QStringLiteral("B-201"), &error),
+                 std::optional<int>(0));
+        QCOMPARE(scalar(other(), QStringLiteral("select count(*) from zf_fjsfmxlsb")).toInt(), 1);
+        closeConnection(QStringLiteral("other_workstation"));
+    }
+};
+
+LANTING_TEST(TestArrearsWindow)
+#include "tst_arrearswindow.moc"
