@@ -1,6 +1,7 @@
 #include "app/ui/listwindow.h"
 
 #include "app/dbhouse.h"
+#include "data/pagedquerymodel.h"
 #include "data/ui/gridexport.h"
 #include "platform/prompt.h"
 
@@ -20,7 +21,15 @@ ListWindow::~ListWindow()
 
 QSqlQueryModel *ListWindow::model() const
 {
+    if (m_paged)
+        return m_paged;
     return dbhouse()->model(m_queries.constFirst());
+}
+
+void ListWindow::fetchInPages()
+{
+    if (!m_paged)
+        m_paged = new PagedQueryModel(this);
 }
 
 DataGrid *ListWindow::grid()
@@ -47,10 +56,18 @@ QList<QPushButton *> ListWindow::addButtons(QBoxLayout *layout, const QList<Butt
     return ::addButtons(this, layout, buttons);
 }
 
+bool ListWindow::runStatement(QString *error)
+{
+    const qint64 rowCount = std::exchange(m_knownRowCount, -1);
+    if (m_paged)
+        return m_paged->open(dbhouse()->adoacccon(), m_statement, rowCount, error);
+    return openStatement(model(), dbhouse()->adoacccon(), m_statement, error);
+}
+
 void ListWindow::run()
 {
     QString error;
-    if (!m_statement.isEmpty() && !openStatement(model(), dbhouse()->adoacccon(), m_statement, &error))
+    if (!m_statement.isEmpty() && !runStatement(&error))
         showMessage(error);
     m_released = false;
     grid()->refreshColumns();
@@ -62,6 +79,19 @@ void ListWindow::open(const Statement &statement)
     run();
     if (grid()->rowCount() > 0)
         grid()->setCurrentRow(0);
+}
+
+void ListWindow::open(const Statement &statement, qint64 rowCount)
+{
+    m_knownRowCount = rowCount;
+    open(statement);
+}
+
+void ListWindow::clearList()
+{
+    m_statement = {};
+    model()->clear();
+    grid()->refreshColumns();
 }
 
 void ListWindow::reopen()
@@ -93,6 +123,8 @@ void ListWindow::releaseQueries()
     if (m_released)
         return;
     m_released = true;
+    if (m_paged)
+        m_paged->clear();
     if (Tdbhouse *data = dbhouse()) {
         for (const QString &name : std::as_const(m_queries))
             data->model(name)->clear();
