@@ -7,6 +7,8 @@
 #include "admin/ui/tyhsqglfm.h"
 #include "app/ui/windowcatalogue.h"
 #include "billing/ui/tformfjsf.h"
+#include "reports/ui/tformsfhzcx.h"
+#include "reports/ui/tformsfmxcx.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
@@ -29,6 +31,8 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_sqgl"), [] { return new Tyhsqglfm; });
     registerWindow(QStringLiteral("s_sjbf"), [] { return new TFormsjbf; });
     registerWindow(QStringLiteral("s_czrz"), [] { return new TFormczrz; });
+    registerWindow(QStringLiteral("s_sfhzcx"), [] { return new TFormsfhzcx; });
+    registerWindow(QStringLiteral("s_sfmxcx"), [] { return new TFormsfmxcx; });
     registerRoomWindow(ChargesKey, &TFormfjsf::open);
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);
