@@ -1,3 +1,4 @@
+#include "app/ui/windowcatalogue.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
 #include "common/ui/pdfreader.h"
@@ -183,6 +184,33 @@ private slots:
         QCOMPARE(grid(*window)->rowCount(), 0);
         QCOMPARE(total(*window), QString());
         QVERIFY(!window->totals());
+    }
+
+    // A statement that fails (here: the table is gone, as a lost connection would leave it) is reported and
+    // leaves no figures of the query before.
+    void failedQueryLeavesNothingStale()
+    {
+        ChargeWindowFixture f(Engine::Sqlite);
+        QVERIFY2(f.ready(), f.failure());
+        TFormsfhzcx window;
+        QVERIFY(window.search());
+        QVERIFY(f.exec("drop table zf_fjsfhzb"));
+        QVERIFY(!window.search());
+        QVERIFY(!f.prompt.lastText().isEmpty());
+        QCOMPARE(grid(window)->rowCount(), 0);
+        QCOMPARE(total(window), QString());
+    }
+
+    void openedFromTheirMenuEntries()
+    {
+        ChargeWindowFixture f(Engine::Sqlite);
+        QVERIFY2(f.ready(), f.failure());
+        windowcatalogue::registerAllWindows();
+        const std::unique_ptr<QWidget> summary(windowcatalogue::window(QStringLiteral("s_sfhzcx"))());
+        const std::unique_ptr<QWidget> lines(windowcatalogue::window(QStringLiteral("s_sfmxcx"))());
+        windowcatalogue::clear();
+        QVERIFY(qobject_cast<TFormsfhzcx *>(summary.get()));
+        QVERIFY(qobject_cast<TFormsfmxcx *>(lines.get()));
     }
 
     void noMatch()
