@@ -90,6 +90,16 @@ void BM_SummaryLast30Days(benchmark::State &state)
 }
 BENCHMARK(BM_SummaryLast30Days)->Unit(benchmark::kMillisecond);
 
+void BM_SummaryNoDateBounds(benchmark::State &state)
+{
+    if (skipWithoutVolume(state))
+        return;
+    TFormsfhzcx window;
+    clearDates(window);
+    search(state, window);
+}
+BENCHMARK(BM_SummaryNoDateBounds)->Unit(benchmark::kMillisecond);
+
 void BM_LineListLast30Days(benchmark::State &state)
 {
     if (skipWithoutVolume(state))

@@ -412,9 +412,9 @@ const QList<Index> &indexes()
             index("ix_zf_fjsfmxb_sfrq", "zf_fjsfmxb", "sfrq"),
             index("ix_zf_fjsfmxb_fjbh_sflx_iid", "zf_fjsfmxb", "fjbh, sflx, iid"),
             index("ix_zf_fjsfmxb_fymc_nf_yf", "zf_fjsfmxb", "fymc, nf, yf"),
-            // The order of the charge query lists, so that a page deep in a list without date bounds is read
-            // along the index instead of sorting every row before it.
-            index("ix_zf_fjsfhzb_list", "zf_fjsfhzb", "fjbh, nf, yf, iid"),
+            // The order of the line list, so that a page deep in the million lines without date bounds is read
+            // along the index instead of sorting every row before it. (The documents go without one: an index
+            // there that begins with fjbh would compete with the unique one that draws document numbers.)
             index("ix_zf_fjsfmxb_list", "zf_fjsfmxb", "fjbh, nf, yf, iid"),
             index("ix_zf_fjsfmxlsb_fjbh", "zf_fjsfmxlsb", "fjbh"),
             index("ix_zf_fjsfmxlsb_bdiid", "zf_fjsfmxlsb", "bdiid"),
@@ -430,7 +430,7 @@ const QList<Index> &indexes()
             if (documents.name == QLatin1String("ux_zf_fjsfhzb_fjbh_zdlsh"))
                 documents.postgresColumns = QStringLiteral("fjbh, zdlsh collate \"C\"");
             // SQLite puts nulls first on its own; PostgreSQL is told to, as the lists ask.
-            if (documents.name.endsWith(QLatin1String("_list")))
+            if (documents.name == QLatin1String("ix_zf_fjsfmxb_list"))
                 documents.postgresColumns = QStringLiteral("fjbh, nf nulls first, yf nulls first, iid");
         }
         return all;
