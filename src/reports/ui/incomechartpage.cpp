@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineSeries>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -39,14 +40,21 @@ public:
         if (!painter.begin(device))
             return false;
         const QRect page = device->pageLayout().paintRectPixels(device->logicalDpiX());
-        const QSize size = m_charts->size();
-        const qreal scale = qMin(qreal(page.width()) / size.width(), qreal(page.height()) / size.height());
+        // The charts are laid out anew in the shape of the page for the time of drawing, so that they fill it.
+        const QSize shown = m_charts->size();
+        const QSize paper(PaperWidth, PaperWidth * page.height() / qMax(1, page.width()));
+        m_charts->resize(paper);
+        m_charts->layout()->activate();
+        const qreal scale = qreal(page.width()) / paper.width();
         painter.scale(scale, scale);
         m_charts->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_charts->resize(shown);
+        m_charts->layout()->activate();
         return painter.end();
     }
 
 private:
+    static constexpr int PaperWidth = 1120; // screen pixels across the page
     QWidget *m_charts;
 };
 
@@ -129,6 +137,7 @@ void IncomeChartPage::draw()
 void IncomeChartPage::drawIncome()
 {
     auto *income = new QBarSet(tr("收入"));
+    income->setLabelColor(Qt::black);
     for (const reports::MonthFigures &month : std::as_const(m_figures))
         income->append(month.income.toString().toDouble());
     auto *series = new QBarSeries;
