@@ -28,6 +28,19 @@ Conditions &Conditions::beginsWith(const QString &column, const QString &text)
     return *this;
 }
 
+Conditions &Conditions::beginsWithAny(const QStringList &columns, const QString &text)
+{
+    if (text.isEmpty() || columns.isEmpty())
+        return *this;
+    QStringList matches;
+    QVariantMap values;
+    for (const QString &column : columns) {
+        matches << ::beginsWith(column);
+        values.insert(column, prefixPattern(text));
+    }
+    return add(QLatin1Char('(') + matches.join(QStringLiteral(" or ")) + QLatin1Char(')'), values);
+}
+
 QString Conditions::where() const
 {
     return m_fragments.isEmpty() ? QString() : QStringLiteral(" where ") + m_fragments.join(QStringLiteral(" and "));

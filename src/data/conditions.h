@@ -20,6 +20,8 @@ public:
     // Adds the case-blind prefix match of data/query.h (the typed "%" and "_" are plain characters) when the
     // text is not empty.
     Conditions &beginsWith(const QString &column, const QString &text);
+    // The same match on any of the columns (a room number or a room name), when the text is not empty.
+    Conditions &beginsWithAny(const QStringList &columns, const QString &text);
 
     // " where a and b", or nothing without conditions.
     QString where() const;

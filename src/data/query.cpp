@@ -29,6 +29,13 @@ Query &Query::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
+Query &Query::bind(const QVariantMap &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        bind(it.key(), it.value());
+    return *this;
+}
+
 bool Query::exec()
 {
     m_error = Transaction::refusalOn(m_connection);
@@ -96,16 +103,10 @@ QString notNull(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-static void bindAll(Query &query, const QVariantMap &params)
-{
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bind(it.key(), it.value());
-}
-
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params, QString *error)
 {
     Query query(db, sql);
-    bindAll(query, params);
+    query.bind(params);
     if (!query.exec()) {
         if (error)
             *error = query.errorText();
@@ -119,7 +120,7 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
 bool execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &params, QString *error)
 {
     Query query(db, sql);
-    bindAll(query, params);
+    query.bind(params);
     if (query.exec())
         return true;
     if (error)
@@ -272,8 +273,7 @@ QString Transaction::refusalOn(const QString &connectionName)
 bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statement &statement, QString *error)
 {
     Query query(db, statement.sql);
-    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-        query.bind(it.key(), it.value());
+    query.bind(statement.params);
     if (!query.exec()) {
         if (error)
             *error = query.errorText();

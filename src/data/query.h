@@ -18,6 +18,8 @@ public:
 
     Query &prepare(const QString &sql);
     Query &bind(const QString &name, const QVariant &value);
+    // Every value of the map under its name.
+    Query &bind(const QVariantMap &params);
     bool exec();
     bool next();
     bool first();

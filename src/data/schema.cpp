@@ -94,10 +94,10 @@ QList<Table> buildTables()
                  {autonumber(), text("dm", 7), text("loginuser", 10), text("pd", 10), text("userid", 3),
                   text("grant1", 50), decimal("yfjejx", 19)}});
     list.append({QStringLiteral("fcd"), {autonumber(), text("ownerename", 50), text("ownercname", 50)}});
-    list.append({QStringLiteral("scd"),
-                 {autonumber(), text("ownerename", 50), text("funcename", 50), text("funccname", 50)}});
-    list.append({QStringLiteral("yhqxb"),
-                 {autonumber(), text("loginuser", 10), text("funcename", 50), text("funccname", 50)}});
+    list.append(
+        {QStringLiteral("scd"), {autonumber(), text("ownerename", 50), text("funcename", 50), text("funccname", 50)}});
+    list.append(
+        {QStringLiteral("yhqxb"), {autonumber(), text("loginuser", 10), text("funcename", 50), text("funccname", 50)}});
     // The audit trail: one row per action that deletes or writes off business data, written in the action's
     // own transaction. czsj when (操作时间), czy the operator code (操作员), gzz the workstation's host name
     // (工作站), czdz what was done (操作动作, such as "删除房间"), fjbh the room and zdlsh the document it
@@ -412,6 +412,10 @@ const QList<Index> &indexes()
             index("ix_zf_fjsfmxb_sfrq", "zf_fjsfmxb", "sfrq"),
             index("ix_zf_fjsfmxb_fjbh_sflx_iid", "zf_fjsfmxb", "fjbh, sflx, iid"),
             index("ix_zf_fjsfmxb_fymc_nf_yf", "zf_fjsfmxb", "fymc, nf, yf"),
+            // The order of the line list, so that a page deep in the million lines without date bounds is read
+            // along the index instead of sorting every row before it. (The documents go without one: an index
+            // there that begins with fjbh would compete with the unique one that draws document numbers.)
+            index("ix_zf_fjsfmxb_list", "zf_fjsfmxb", "fjbh, nf, yf, iid"),
             index("ix_zf_fjsfmxlsb_fjbh", "zf_fjsfmxlsb", "fjbh"),
             index("ix_zf_fjsfmxlsb_bdiid", "zf_fjsfmxlsb", "bdiid"),
             index("ix_zf_fjsfmxlsb_sflx_nf_yf", "zf_fjsfmxlsb", "sflx, nf, yf"),
@@ -425,6 +429,9 @@ const QList<Index> &indexes()
         for (Index &documents : all) {
             if (documents.name == QLatin1String("ux_zf_fjsfhzb_fjbh_zdlsh"))
                 documents.postgresColumns = QStringLiteral("fjbh, zdlsh collate \"C\"");
+            // SQLite puts nulls first on its own; PostgreSQL is told to, as the lists ask.
+            if (documents.name == QLatin1String("ix_zf_fjsfmxb_list"))
+                documents.postgresColumns = QStringLiteral("fjbh, nf nulls first, yf nulls first, iid");
         }
         return all;
     }();

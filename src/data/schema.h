@@ -37,8 +37,8 @@ struct Index
 
 // 1: the tables of the first release. 2: unique document numbers per room, one reservation per room, the audit
 // trail zf_czrzb and the indexes of the queries. 3: unique user ids; the backup and audit trail entries granted
-// to admin.
-constexpr int CurrentVersion = 3;
+// to admin. 4: the settled lines indexed in the order the line query lists them.
+constexpr int CurrentVersion = 4;
 // Initial password of the built-in operator admin; the login's hint label names it.
 inline constexpr char InitialAdminPassword[] = "1";
 

@@ -1,6 +1,7 @@
 #include "app/ui/listwindow.h"
 
 #include "app/dbhouse.h"
+#include "data/pagedquerymodel.h"
 #include "data/ui/gridexport.h"
 #include "platform/prompt.h"
 
@@ -20,7 +21,15 @@ ListWindow::~ListWindow()
 
 QSqlQueryModel *ListWindow::model() const
 {
+    if (m_paged)
+        return m_paged;
     return dbhouse()->model(m_queries.constFirst());
+}
+
+void ListWindow::fetchInPages()
+{
+    if (!m_paged)
+        m_paged = new PagedQueryModel(this);
 }
 
 DataGrid *ListWindow::grid()
@@ -47,10 +56,18 @@ QList<QPushButton *> ListWindow::addButtons(QBoxLayout *layout, const QList<Butt
     return ::addButtons(this, layout, buttons);
 }
 
+bool ListWindow::runStatement(QString *error)
+{
+    const qint64 rowCount = std::exchange(m_knownRowCount, -1);
+    if (m_paged)
+        return m_paged->open(dbhouse()->adoacccon(), m_statement, rowCount, error);
+    return openStatement(model(), dbhouse()->adoacccon(), m_statement, error);
+}
+
 bool ListWindow::run()
 {
     QString error;
-    const bool opened = m_statement.isEmpty() || openStatement(model(), dbhouse()->adoacccon(), m_statement, &error);
+    const bool opened = m_statement.isEmpty() || runStatement(&error);
     if (!opened)
         showMessage(error);
     m_released = false;
@@ -65,6 +82,19 @@ bool ListWindow::open(const Statement &statement)
     if (grid()->rowCount() > 0)
         grid()->setCurrentRow(0);
     return opened;
+}
+
+bool ListWindow::open(const Statement &statement, qint64 rowCount)
+{
+    m_knownRowCount = rowCount;
+    return open(statement);
+}
+
+void ListWindow::clearList()
+{
+    m_statement = {};
+    model()->clear();
+    grid()->refreshColumns();
 }
 
 void ListWindow::reopen()
@@ -96,6 +126,8 @@ void ListWindow::releaseQueries()
     if (m_released)
         return;
     m_released = true;
+    if (m_paged)
+        m_paged->clear();
     if (Tdbhouse *data = dbhouse()) {
         for (const QString &name : std::as_const(m_queries))
             data->model(name)->clear();

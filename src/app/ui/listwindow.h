@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class PagedQueryModel;
 class QBoxLayout;
 
 // A list window: a grid with its "序号" column over a shared query of the data module, the statement in force,
@@ -36,6 +37,15 @@ protected:
     // Runs a statement of its own from now on, with the first row current. False (the operator told why, the
     // list empty) when it could not run.
     bool open(const Statement &statement);
+    // From now on the rows are read a page at a time as the grid shows them, never all at once (see
+    // PagedQueryModel), for lists that may run to a million lines; the grid's model is the window's own then,
+    // not the shared query. Call before setColumns().
+    void fetchInPages();
+    // As open(), for a window that fetches in pages and has counted the rows with the statement's own
+    // conditions; reopen() counts them again.
+    bool open(const Statement &statement, qint64 rowCount);
+    // Empties the list; reopen() runs nothing until the next open().
+    void clearList();
     QList<QPushButton *> addButtons(QBoxLayout *layout, const QList<ButtonEntry> &buttons);
     // Another shared query that belongs to the window and is released with its own.
     void releaseWithWindow(const QString &queryName);
@@ -44,10 +54,13 @@ protected:
 
 private:
     bool run();
+    bool runStatement(QString *error);
     void releaseQueries();
 
     QStringList m_queries;
     DataGrid *m_grid = nullptr;
     Statement m_statement;
+    PagedQueryModel *m_paged = nullptr;
+    qint64 m_knownRowCount = -1;
     bool m_released = false;
 };

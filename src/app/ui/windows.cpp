@@ -13,6 +13,8 @@
 #include "reports/ui/tformczqkcx.h"
 #include "reports/ui/tformqfcx.h"
 #include "reports/ui/tformsdcx.h"
+#include "reports/ui/tformsfhzcx.h"
+#include "reports/ui/tformsfmxcx.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
@@ -41,6 +43,8 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_sdcx"), [] { return new TFormsdcx; });
     registerWindow(ArrearsKey, [] { return new TFormqfcx; });
     registerWindow(FinanceKey, [] { return new Formcwgl; });
+    registerWindow(QStringLiteral("s_sfhzcx"), [] { return new TFormsfhzcx; });
+    registerWindow(QStringLiteral("s_sfmxcx"), [] { return new TFormsfmxcx; });
     registerRoomWindow(ChargesKey, &TFormfjsf::open);
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);

@@ -341,8 +341,15 @@ QSqlRecord DataGrid::currentRecord() const
 {
     if (!m_source)
         return QSqlRecord();
+    // Read through data(), which every model answers (a model that reads its rows in pages keeps no query
+    // positioned on them).
+    QSqlRecord record = m_source->record();
     const int row = currentRow();
-    return row >= 0 ? m_source->record(row) : m_source->record();
+    if (row < 0)
+        return record;
+    for (int field = 0; field < record.count(); ++field)
+        record.setValue(field, m_source->data(m_source->index(row, field), Qt::EditRole));
+    return record;
 }
 
 QVariant DataGrid::currentValue(const QString &field) const

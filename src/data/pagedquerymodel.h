@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/query.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+// A result list that may run to millions of rows: the row count comes from SQL, and the rows are read a page at
+// a time ("limit … offset …") when the grid first shows them. Only the most recently used pages stay in memory,
+// so neither the window nor the client library of the database ever holds the whole result. The statement must
+// have a total order (end its "order by" with a unique column), or pages could overlap.
+class PagedQueryModel : public QSqlQueryModel
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultPageSize = 256;
+    static constexpr int DefaultPagesKept = 32;
+
+    explicit PagedQueryModel(QObject *parent = nullptr);
+
+    void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    void setPagesKept(int pages) { m_pagesKept = qMax(1, pages); }
+
+    // Runs the statement for its columns and shows rowCount rows (counted by the caller with the same
+    // conditions); counts them itself when rowCount is negative. False with the reason when a statement fails;
+    // the model is empty then.
+    bool open(const QSqlDatabase &db, const Statement &statement, qint64 rowCount, QString *error);
+    void clear() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &item, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+
+    // The pages in memory now, and how many were read since open(); for tests and benchmarks.
+    int pagesInMemory() const { return int(m_pages.size()); }
+    int pagesRead() const { return m_pagesRead; }
+
+private:
+    const QList<QSqlRecord> *page(int number) const;
+    QList<QSqlRecord> readPage(int number) const;
+
+    QSqlDatabase m_db;
+    Statement m_statement;
+    int m_rows = 0;
+    int m_pageSize = DefaultPageSize;
+    int m_pagesKept = DefaultPagesKept;
+    mutable QHash<int, QList<QSqlRecord>> m_pages;
+    mutable QList<int> m_recent; // page numbers, most recently used last
+    mutable int m_pagesRead = 0;
+};
