@@ -6,7 +6,10 @@
 #include "admin/ui/tuserfm.h"
 #include "admin/ui/tyhsqglfm.h"
 #include "app/ui/windowcatalogue.h"
+#include "billing/ui/tformczxzgl.h"
 #include "billing/ui/tformfjsf.h"
+#include "billing/ui/tformtzgl.h"
+#include "billing/ui/tformxzgl.h"
 #include "rooms/ui/expiryactions.h"
 #include "rooms/ui/tformfjxx.h"
 #include "rooms/ui/tformfjyd.h"
@@ -30,6 +33,9 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_sjbf"), [] { return new TFormsjbf; });
     registerWindow(QStringLiteral("s_czrz"), [] { return new TFormczrz; });
     registerRoomWindow(ChargesKey, &TFormfjsf::open);
+    registerRoomWindow(RentOutKey, &TFormczxzgl::open);
+    registerRoomWindow(RenewalKey, &TFormxzgl::open);
+    registerRoomWindow(CheckOutKey, &TFormtzgl::open);
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);
     registerAction(ExpiryMenuKey, &expiryactions::fromMenu);
