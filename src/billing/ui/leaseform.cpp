@@ -138,8 +138,10 @@ void LeaseForm::buildCommonRows(bool tenantPicker)
     m_rentByMonth = new QCheckBox(tr("按月租"), this);
     m_rentByMonth->setObjectName(QStringLiteral("czlx"));
     m_grid->addWidget(m_rentByMonth, 3, 3);
-    for (int column : {1, 3, 5})
+    for (int column : {1, 3, 5}) {
         m_grid->setColumnStretch(column, 1);
+        m_grid->setColumnMinimumWidth(column, 150);
+    }
     connectPeriod();
 }
 
