@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/billingfixture.h"
+#include "billing/rowtext.h"
 #include "common/testclock.h"
 
 // A server with the let room A-101 (张三 from 2024-05-01 to 2024-05-31, warning 5 days, 60 a day, 1200 a month),
@@ -28,26 +29,9 @@ struct LeaseFixture : BillingFixture
                 QStringLiteral("rooms"));
     }
 
-    // "column=value;..." of each row the statement gives, dates as "yyyy-mm-dd", amounts shortest.
     static QString rows(const QSqlDatabase &db, const QString &sql, std::initializer_list<const char *> columns)
     {
-        Query query(db, sql);
-        if (!query.exec())
-            return query.errorText();
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (const char *name : columns) {
-                const QString column = QLatin1String(name);
-                const QVariant value = query.value(column);
-                values << column + u'=' +
-                              (value.isNull()                         ? QStringLiteral("null")
-                               : column.endsWith(QLatin1String("rq")) ? textformat::date(value)
-                                                                      : textformat::amount(value));
-            }
-            rows << values.join(u';');
-        }
-        return rows.join(u'\n');
+        return rowTexts(db, sql, columns);
     }
     QString room(const QString &fjbh = Room) const
     {

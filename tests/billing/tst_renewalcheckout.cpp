@@ -18,6 +18,18 @@ namespace {
 
 const QString Room = LeaseFixture::Room;
 
+Renewal juneRenewal(const LeaseFixture &f);
+CheckOut leaving(const LeaseFixture &f, int rent, int refund);
+
+// The renewal of June, or leaving with rent 800 and a deposit of 500 handed back.
+bool save(const LeaseFixture &f, const QString &action, QString *error)
+{
+    return action == QLatin1String("renewal")
+               ? RenewalSave(f.server, f.local).save(juneRenewal(f), LeaseFixture::Code, LeaseFixture::UserId, error)
+               : CheckOutSave(f.server, f.local)
+                     .save(leaving(f, 800, 500), LeaseFixture::Code, LeaseFixture::UserId, error);
+}
+
 // A month from 1 June 2024, the day after the lease ends, at 1200 less 100.
 Renewal juneRenewal(const LeaseFixture &f)
 {
@@ -72,13 +84,17 @@ void addEngineRowsWith(const std::function<void(const char *engine, Engine)> &ro
 void addChangesMeanwhile()
 {
     QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("change");
     addEngineRowsWith([](const char *e, Engine engine) {
-        QTest::addRow("%s: renewed", e) << engine << "update zf_fjb set dqrq='2024-06-30'";
-        QTest::addRow("%s: freed", e) << engine << "update zf_fjb set fjzt='空闲'";
-        QTest::addRow("%s: checked out", e) << engine
-                                            << "insert into zf_fjsfmxlsb(zdlsh,fjbh,sflx,fymc,ssje,tzbz,bdiid) "
-                                               "values('SF24050600300001','A-101','押金','押金',-500,'1',1)";
+        for (const char *action : {"renewal", "check-out"}) {
+            QTest::addRow("%s %s: renewed", e, action) << engine << action << "update zf_fjb set dqrq='2024-06-30'";
+            QTest::addRow("%s %s: freed", e, action) << engine << action << "update zf_fjb set fjzt='空闲'";
+            QTest::addRow("%s %s: checked out", e, action)
+                << engine << action
+                << "insert into zf_fjsfmxlsb(zdlsh,fjbh,sflx,fymc,ssje,tzbz,bdiid) "
+                   "values('SF24050600300001','A-101','押金','押金',-500,'1',1)";
+        }
     });
 }
 
@@ -117,22 +133,6 @@ private slots:
         QCOMPARE(LeaseFixture::pending(f.server), line);
         QCOMPARE(LeaseFixture::pending(f.local), line);
         QCOMPARE(f.serverCopies(Room), f.localCopies(Room));
-    }
-
-    void renewalRefusesAChangedRoom_data() { addChangesMeanwhile(); }
-    void renewalRefusesAChangedRoom()
-    {
-        LANTING_FETCH_ENGINE(engine);
-        QFETCH(QString, change);
-        LeaseFixture f(engine);
-        QVERIFY2(f.ready(), f.failure());
-        QVERIFY2(f.exec(f.server, change), f.failure());
-        const QString before = f.everything();
-
-        QString error;
-        QVERIFY(!RenewalSave(f.server, f.local).save(juneRenewal(f), LeaseFixture::Code, LeaseFixture::UserId, &error));
-        QCOMPARE(error, RenewalSave::roomChangedMessage(Room));
-        QCOMPARE(f.everything(), before);
     }
 
     void checkOutWritesItsLines_data()
@@ -208,10 +208,11 @@ private slots:
                  QStringLiteral("空闲"));
     }
 
-    void checkOutRefusesAChangedRoom_data() { addChangesMeanwhile(); }
-    void checkOutRefusesAChangedRoom()
+    void refusesAChangedRoom_data() { addChangesMeanwhile(); }
+    void refusesAChangedRoom()
     {
         LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, action);
         QFETCH(QString, change);
         LeaseFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
@@ -219,9 +220,9 @@ private slots:
         const QString before = f.everything();
 
         QString error;
-        QVERIFY(!CheckOutSave(f.server, f.local)
-                     .save(leaving(f, 800, 500), LeaseFixture::Code, LeaseFixture::UserId, &error));
-        QCOMPARE(error, CheckOutSave::roomChangedMessage(Room));
+        QVERIFY(!save(f, action, &error));
+        QCOMPARE(error, action == QLatin1String("renewal") ? RenewalSave::roomChangedMessage(Room)
+                                                           : CheckOutSave::roomChangedMessage(Room));
         QCOMPARE(f.everything(), before);
     }
 
@@ -289,21 +290,14 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         const QString before = f.everything();
         QVERIFY(event.isEmpty() ? testdb::refuseCommits(f.server, table) : faults::at(f.server, table, event, 1));
-        const auto save = [&](QString *error) {
-            return action == QLatin1String("renewal")
-                       ? RenewalSave(f.server, f.local)
-                             .save(juneRenewal(f), LeaseFixture::Code, LeaseFixture::UserId, error)
-                       : CheckOutSave(f.server, f.local)
-                             .save(leaving(f, 800, 500), LeaseFixture::Code, LeaseFixture::UserId, error);
-        };
 
         QString error;
-        QVERIFY(!save(&error));
+        QVERIFY(!save(f, action, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(faults::clear(f.server, table));
         QCOMPARE(f.everything(), before);
 
-        QVERIFY2(save(&error), qPrintable(error));
+        QVERIFY2(save(f, action, &error), qPrintable(error));
         QCOMPARE(f.serverCopies(Room), f.localCopies(Room));
     }
 };

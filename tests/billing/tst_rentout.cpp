@@ -1,6 +1,7 @@
 #include "billing/billingfixture.h"
 #include "billing/faultinjection.h"
 #include "billing/rentout.h"
+#include "billing/rowtext.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
 
@@ -64,24 +65,7 @@ struct RentOutFixture : BillingFixture
 
     static QString row(const QSqlDatabase &db, const QString &sql, std::initializer_list<const char *> columns)
     {
-        Query query(db, sql);
-        if (!query.exec())
-            return query.errorText();
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (const char *name : columns) {
-                const QString column = QLatin1String(name);
-                const QVariant value = query.value(column);
-                const bool isDate = column.endsWith(QLatin1String("rq"));
-                values << column + u'=' +
-                              (value.isNull() ? QStringLiteral("null")
-                               : isDate       ? textformat::date(value)
-                                              : textformat::amount(value));
-            }
-            rows << values.join(u';');
-        }
-        return rows.join(u'\n');
+        return rowTexts(db, sql, columns);
     }
     QString roomRow() const
     {

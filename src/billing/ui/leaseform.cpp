@@ -3,6 +3,7 @@
 #include "app/dbhouse.h"
 #include "app/operatorcontext.h"
 #include "billing/roomcharges.h"
+#include "billing/ui/livecomputation.h"
 #include "data/documentnumber.h"
 #include "data/query.h"
 #include "data/textformat.h"
@@ -70,6 +71,26 @@ QLineEdit *LeaseForm::addAmountBox(const QString &name, const QString &caption, 
     QLineEdit *box = addBox(name, caption, row, column);
     attachNumericKeys(box, NumericKeys::Decimal);
     return box;
+}
+
+void LeaseForm::buildRentRows(const QString &electricityCaption, const QString &waterCaption)
+{
+    m_due = addAmountBox(QStringLiteral("ysfje"), tr("应收租金"), 4, 0);
+    m_discount = addAmountBox(QStringLiteral("zkje"), tr("折扣金额"), 4, 2);
+    m_received = addAmountBox(QStringLiteral("ssje"), tr("实收金额"), 4, 4);
+    m_electricity = addBox(QStringLiteral("dbds"), electricityCaption, 5, 0);
+    m_water = addBox(QStringLiteral("sbds"), waterCaption, 5, 2);
+    m_grid->addWidget(fieldCaption(tr("单据备注"), this), 6, 0);
+    m_grid->addWidget(m_fields.add(QStringLiteral("bzsm"), new QLineEdit(this)), 6, 1, 1, 5);
+    computeOnChange({m_due, m_discount}, m_due, m_discount, Operation::Difference, m_received);
+}
+
+void LeaseForm::addButtonRow(const QList<ButtonEntry> &buttons)
+{
+    m_buttons->addStretch();
+    for (QPushButton *button : addButtons(this, m_buttons, buttons))
+        button->setAutoDefault(false);
+    m_layout->addLayout(m_buttons);
 }
 
 void LeaseForm::buildCommonRows(bool tenantPicker)
@@ -350,6 +371,16 @@ bool LeaseForm::roomAndPeriodFilled()
            filled(QStringLiteral("yfsl"), tr("月份数量不能为空！")) &&
            filled(QStringLiteral("ksrq"), tr("合同起始日期不能为空！")) &&
            filled(QStringLiteral("dqrq"), tr("合同起始日期不能为空！"));
+}
+
+bool LeaseForm::rentFieldsFilled()
+{
+    if (!filled(QStringLiteral("dbds"), tr("开租时电表度数不能为空！您也可以填写0")) ||
+        !filled(QStringLiteral("sbds"), tr("开租时水表度数不能为空！您也可以填写0")) ||
+        !filled(QStringLiteral("ysfje"), tr("应收金额不能为空！")))
+        return false;
+    setDefault(QStringLiteral("zkje"), QStringLiteral("0"));
+    return filled(QStringLiteral("ssje"), tr("实收金额不能为空！"));
 }
 
 std::optional<billing::RentOut> LeaseForm::readLease()

@@ -4,6 +4,7 @@
 #include "billing/lease.h"
 #include "billing/leasefacts.h"
 #include "billing/rentout.h"
+#include "data/ui/buttonrow.h"
 #include "data/ui/entryfields.h"
 
 #include <QDialog>
@@ -43,6 +44,11 @@ protected:
 
     // The rows every lease window has: room, tenant, period, term. Below them each window adds its own.
     void buildCommonRows(bool tenantPicker);
+    // Rent due, discount and received (received = due - discount as they change), the two meter readings and the
+    // remarks, below the common rows.
+    void buildRentRows(const QString &electricityCaption, const QString &waterCaption);
+    // The window's buttons at the bottom right; Enter presses none of them.
+    void addButtonRow(const QList<ButtonEntry> &buttons);
     QLineEdit *addAmountBox(const QString &name, const QString &caption, int row, int column);
     QLineEdit *addBox(const QString &name, const QString &caption, int row, int column);
 
@@ -63,6 +69,8 @@ protected:
     // Shows the message with the focus on the field when the field is empty.
     bool filled(const QString &name, const QString &message);
     void setDefault(const QString &name, const QString &text);
+    // The readings and the rent of a rent-out or renewal, filled in their order (the discount defaults to 0).
+    bool rentFieldsFilled();
     std::optional<billing::RentOut> readLease();
 
     // The room's pending lines go to its charges window, or the operator hears there are none.

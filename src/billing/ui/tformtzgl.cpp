@@ -74,14 +74,9 @@ void TFormtzgl::buildLayout()
     connect(m_due, &QLineEdit::textChanged, this, [this] { rentChanged(true); });
     connect(m_discount, &QLineEdit::textChanged, this, [this] { rentChanged(false); });
 
-    m_buttons->addStretch();
-    for (QPushButton *button :
-         addButtons(this, m_buttons,
-                    {{tr("计算租金金额"), QStringLiteral("computeRent"), [this] { computeRent(); }},
-                     {tr("保存"), QStringLiteral("save"), [this] { save(); }},
-                     {tr("返回"), QStringLiteral("back"), [this] { reject(); }}}))
-        button->setAutoDefault(false);
-    m_layout->addLayout(m_buttons);
+    addButtonRow({{tr("计算租金金额"), QStringLiteral("computeRent"), [this] { computeRent(); }},
+                  {tr("保存"), QStringLiteral("save"), [this] { save(); }},
+                  {tr("返回"), QStringLiteral("back"), [this] { reject(); }}});
 }
 
 void TFormtzgl::fillDefaults()

@@ -3,7 +3,6 @@
 #include "app/dbhouse.h"
 #include "app/operatorcontext.h"
 #include "billing/renewal.h"
-#include "billing/ui/livecomputation.h"
 #include "data/textformat.h"
 #include "data/ui/buttonrow.h"
 #include "data/ui/datefield.h"
@@ -35,22 +34,11 @@ void TFormxzgl::open(QWidget *parent, const windowcatalogue::RoomArguments &room
 void TFormxzgl::buildLayout()
 {
     buildCommonRows(false);
-    m_due = addAmountBox(QStringLiteral("ysfje"), tr("应收租金"), 4, 0);
-    m_discount = addAmountBox(QStringLiteral("zkje"), tr("折扣金额"), 4, 2);
-    m_received = addAmountBox(QStringLiteral("ssje"), tr("实收金额"), 4, 4);
-    m_electricity = addBox(QStringLiteral("dbds"), tr("当前电表度数"), 5, 0);
-    m_water = addBox(QStringLiteral("sbds"), tr("当前水表度数"), 5, 2);
-    m_grid->addWidget(fieldCaption(tr("单据备注"), this), 6, 0);
-    m_grid->addWidget(m_fields.add(QStringLiteral("bzsm"), new QLineEdit(this)), 6, 1, 1, 5);
-    computeOnChange({m_due, m_discount}, m_due, m_discount, Operation::Difference, m_received);
+    buildRentRows(tr("当前电表度数"), tr("当前水表度数"));
 
-    m_buttons->addStretch();
-    for (QPushButton *button : addButtons(this, m_buttons,
-                                          {{tr("计算租金"), QStringLiteral("computeRent"), [this] { computeRent(); }},
-                                           {tr("保存"), QStringLiteral("save"), [this] { save(); }},
-                                           {tr("返回"), QStringLiteral("back"), [this] { reject(); }}}))
-        button->setAutoDefault(false);
-    m_layout->addLayout(m_buttons);
+    addButtonRow({{tr("计算租金"), QStringLiteral("computeRent"), [this] { computeRent(); }},
+                  {tr("保存"), QStringLiteral("save"), [this] { save(); }},
+                  {tr("返回"), QStringLiteral("back"), [this] { reject(); }}});
 }
 
 void TFormxzgl::fillDefaults()
@@ -81,14 +69,7 @@ void TFormxzgl::fillDefaults()
 
 bool TFormxzgl::save()
 {
-    if (!roomAndPeriodFilled())
-        return false;
-    if (!filled(QStringLiteral("dbds"), tr("开租时电表度数不能为空！您也可以填写0")) ||
-        !filled(QStringLiteral("sbds"), tr("开租时水表度数不能为空！您也可以填写0")) ||
-        !filled(QStringLiteral("ysfje"), tr("应收金额不能为空！")))
-        return false;
-    setDefault(QStringLiteral("zkje"), QStringLiteral("0"));
-    if (!filled(QStringLiteral("ssje"), tr("实收金额不能为空！")))
+    if (!roomAndPeriodFilled() || !rentFieldsFilled())
         return false;
     const std::optional<billing::RentOut> lease = readLease();
     if (!lease)

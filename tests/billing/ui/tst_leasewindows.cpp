@@ -1,5 +1,6 @@
 #include "billing/faultinjection.h"
 #include "billing/rentsaved.h"
+#include "billing/rowtext.h"
 #include "billing/ui/tformczxzgl.h"
 #include "billing/ui/tformtzgl.h"
 #include "billing/ui/tformxzgl.h"
@@ -53,26 +54,9 @@ struct LeaseWindowFixture : ChargesFixture
             return {FreeRoom, QStringLiteral("西区202室"), QStringLiteral("单间"), 0};
         return {DailyRoom, QStringLiteral("北区303室"), QStringLiteral("标间"), 0};
     }
-    // "column=value;..." of each row, dates "yyyy-mm-dd", amounts shortest.
     static QString rows(const QSqlDatabase &db, const QString &sql, std::initializer_list<const char *> columns)
     {
-        Query query(db, sql);
-        if (!query.exec())
-            return query.errorText();
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (const char *name : columns) {
-                const QString column = QLatin1String(name);
-                const QVariant value = query.value(column);
-                values << column + u'=' +
-                              (value.isNull()                         ? QStringLiteral("null")
-                               : column.endsWith(QLatin1String("rq")) ? textformat::date(value)
-                                                                      : textformat::amount(value));
-            }
-            rows << values.join(u';');
-        }
-        return rows.join(u'\n');
+        return rowTexts(db, sql, columns);
     }
     QString lines(const QSqlDatabase &db) const
     {
