@@ -211,6 +211,20 @@ void LeaseForm::pickTenant()
     m_occupants->setFocus();
 }
 
+bool LeaseForm::showLetRoom()
+{
+    m_fjbh->setText(m_room.fjbh);
+    m_fjmc->setText(m_room.fjmc);
+    if (!readRoom())
+        return false;
+    m_filling = true;
+    m_room.fkiid = m_facts.fkiid;
+    m_currentEnd = m_facts.dqrq;
+    m_tenant->setText(m_facts.fkxm);
+    m_occupants->setText(QString::number(m_facts.rs));
+    return true;
+}
+
 bool LeaseForm::readRoom()
 {
     QString error;

@@ -52,6 +52,10 @@ protected:
     QLineEdit *addAmountBox(const QString &name, const QString &caption, int row, int column);
     QLineEdit *addBox(const QString &name, const QString &caption, int row, int column);
 
+    // A let room as the renewal and check-out windows open it: the room, its tenant and occupants, and the end date
+    // the save requires still to stand. False (the operator told why) when the room cannot be read. Leaves the
+    // window filling, with no live computation, until the caller is done.
+    bool showLetRoom();
     // The room row read when the window opens; false (the operator told why) when it cannot be read.
     bool readRoom();
     // Mode, price and the count list from the room, as the opener sets them; neither choice for a daily room.
@@ -92,6 +96,7 @@ protected:
     windowcatalogue::RoomArguments m_room;
     billing::LeaseRoom m_facts;
     QString m_zdlsh;
+    QDate m_currentEnd;
 
     EntryFields m_fields{this};
     QVBoxLayout *m_layout = nullptr;

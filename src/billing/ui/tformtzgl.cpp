@@ -81,16 +81,9 @@ void TFormtzgl::buildLayout()
 
 void TFormtzgl::fillDefaults()
 {
-    m_fjbh->setText(m_room.fjbh);
-    m_fjmc->setText(m_room.fjmc);
-    if (!readRoom())
+    if (!showLetRoom())
         return;
     // The dates and term handed over stand as they are.
-    m_filling = true;
-    m_room.fkiid = m_facts.fkiid;
-    m_currentEnd = m_facts.dqrq;
-    m_tenant->setText(m_facts.fkxm);
-    m_occupants->setText(QString::number(m_facts.rs));
     m_start->setDate(m_facts.ksrq);
     m_end->setDate(m_facts.dqrq);
     m_term->setText(QString::number(m_facts.zqts));

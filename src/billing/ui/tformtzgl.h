@@ -28,7 +28,6 @@ private:
     void rentChanged(bool defaultDiscount);
     void fillReceivedAndTotal();
 
-    QDate m_currentEnd;
     QLineEdit *m_refund = nullptr;
     QLineEdit *m_total = nullptr;
     QLabel *m_lastMeters = nullptr;

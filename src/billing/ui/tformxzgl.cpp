@@ -43,15 +43,8 @@ void TFormxzgl::buildLayout()
 
 void TFormxzgl::fillDefaults()
 {
-    m_fjbh->setText(m_room.fjbh);
-    m_fjmc->setText(m_room.fjmc);
-    if (!readRoom())
+    if (!showLetRoom())
         return;
-    m_filling = true;
-    m_room.fkiid = m_facts.fkiid;
-    m_currentEnd = m_facts.dqrq;
-    m_tenant->setText(m_facts.fkxm);
-    m_occupants->setText(QString::number(m_facts.rs));
     // A room without a readable end date starts its renewal today.
     m_start->setDate(m_currentEnd.isValid() ? billing::renewalStart(m_currentEnd) : Clock::current().today());
     showRoomMode();

@@ -18,6 +18,4 @@ public:
 private:
     void buildLayout();
     void fillDefaults();
-
-    QDate m_currentEnd;
 };
