@@ -83,6 +83,7 @@ void LeaseForm::buildRentRows(const QString &electricityCaption, const QString &
     m_grid->addWidget(fieldCaption(tr("单据备注"), this), 6, 0);
     m_grid->addWidget(m_fields.add(QStringLiteral("bzsm"), new QLineEdit(this)), 6, 1, 1, 5);
     computeOnChange({m_due, m_discount}, m_due, m_discount, Operation::Difference, m_received);
+    m_end->setNextField(m_due);
 }
 
 void LeaseForm::addButtonRow(const QList<ButtonEntry> &buttons)

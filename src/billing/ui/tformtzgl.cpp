@@ -49,6 +49,7 @@ void TFormtzgl::buildLayout()
     m_received = addAmountBox(QStringLiteral("ssje"), tr("实收租金金额"), 4, 4);
     for (QLineEdit *box : {m_due, m_discount, m_received})
         attachNumericKeys(box, NumericKeys::NumberEsc);
+    m_end->setNextField(m_due);
     m_refund = addBox(QStringLiteral("ytyj"), tr("应退还押金"), 5, 0);
     m_total = new QLineEdit(this);
     m_total->setObjectName(QStringLiteral("hjje"));

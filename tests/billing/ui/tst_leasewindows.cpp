@@ -172,11 +172,19 @@ private slots:
 
         // Enter walks the fields the operator fills, in order.
         window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QStringList visited{focused(window)};
+        bool pickerShown = false;
         for (int i = 0; i < 11; ++i) {
             QTest::keyClick(window.focusWidget(), Qt::Key_Return);
             visited << focused(window);
+            if (visited.constLast() == QLatin1String("fkxm"))
+                pickerShown = button(window, "pickTenant")->isVisible();
         }
+        // The tenant's ">>>" shows only while the name has the focus.
+        QVERIFY(pickerShown);
+        QVERIFY(!button(window, "pickTenant")->isVisible());
         QCOMPARE(visited, (QStringList{"sgdh", "fkxm", "rs", "ksrq", "yfsl", "dqrq", "ysfje", "zkje", "ssje", "dbds",
                                        "sbds", "bzsm"}));
     }
