@@ -8,6 +8,7 @@
 #include "common/testregistry.h"
 #include "data/textformat.h"
 #include "data/ui/datefield.h"
+#include "data/ui/tbrdateform.h"
 #include "tenants/ui/tformdcfkxx.h"
 
 #include <QCheckBox>
@@ -187,6 +188,19 @@ private slots:
         QVERIFY(!button(window, "pickTenant")->isVisible());
         QCOMPARE(visited, (QStringList{"sgdh", "fkxm", "rs", "ksrq", "yfsl", "dqrq", "ysfje", "zkje", "ssje", "dbds",
                                        "sbds", "bzsm"}));
+    }
+
+    // A reserved room shows the deposit taken at the reservation, for information.
+    void showsTheReservationDeposit()
+    {
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("update zf_fjb set fjydzt='预定' where fjbh='B-202'"));
+        QVERIFY(f.exec("insert into zf_ydb(fjbh,yj) values('B-202',300)"));
+        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        window.show();
+        QVERIFY(box(window, "yj")->isVisible());
+        QCOMPARE(box(window, "yj")->text(), QStringLiteral("300"));
     }
 
     // The worked examples: a month from 31 January, a year from 1 March, 30 days, and rent by the unit shown.
@@ -501,6 +515,44 @@ private slots:
         QCOMPARE(f.lines(f.local()), lines);
         QVERIFY(window.isVisible());
         QCOMPARE(texts(window, {"fjbh", "fkxm", "sgdh"}), (QStringList{"fjbh=", "fkxm=", "sgdh="}));
+    }
+
+    // A date chosen in the picker gives the term days at once, in every lease window; after the end date the focus
+    // goes to the rent due, and the rent-out window computes the rent anew.
+    void datesChosenInThePickerGiveTheTerm_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("shown"); // term days, rent due
+        QTest::addRow("rent-out") << "rent-out" << QStringList{"zqts=10", "ysfje=1200"};
+        QTest::addRow("renewal") << "renewal" << QStringList{"zqts=10", "ysfje=1200"};
+        QTest::addRow("check-out") << "check-out" << QStringList{"zqts=10", "ysfje="};
+    }
+    void datesChosenInThePickerGiveTheTerm()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, shown);
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        std::unique_ptr<LeaseForm> form;
+        if (window == QLatin1String("rent-out"))
+            form = std::make_unique<TFormczxzgl>(LeaseWindowFixture::argumentsOf(FreeRoom));
+        else if (window == QLatin1String("renewal"))
+            form = std::make_unique<TFormxzgl>(LeaseWindowFixture::argumentsOf(LetRoom));
+        else
+            form = std::make_unique<TFormtzgl>(LeaseWindowFixture::argumentsOf(LetRoom));
+        form->show();
+        if (window == QLatin1String("rent-out"))
+            child<QCheckBox>(*form, "czlx")->setChecked(false); // by the day, so that the rent follows the term
+
+        TBrDateForm::setNextResult(QDate(2014, 4, 1));
+        child<DateField>(*form, "ksrq")->pick();
+        TBrDateForm::setNextResult(QDate(2014, 4, 10));
+        child<DateField>(*form, "dqrq")->pick();
+        if (window == QLatin1String("rent-out"))
+            shown.last() = QStringLiteral("ysfje=600");
+        QCOMPARE(texts(*form, {"ksrq", "dqrq", "zqts", "ysfje"}),
+                 (QStringList{"ksrq=2014-04-01", "dqrq=2014-04-10"} + shown));
+        QCOMPARE(focused(*form), QStringLiteral("ysfje"));
     }
 
     // Nothing owed either way still leaves a check-out line, which the charges window then settles.
