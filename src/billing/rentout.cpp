@@ -1,6 +1,7 @@
 #include "billing/rentout.h"
 
-#include "billing/pendinglines.h"
+#include "billing/leasefacts.h"
+#include "data/database.h"
 #include "data/documentnumber.h"
 #include "data/query.h"
 #include "data/roomlock.h"
@@ -11,8 +12,6 @@ namespace billing {
 namespace {
 
 const QString RentKind = QStringLiteral("房租租金");
-const QString Free = QStringLiteral("空闲");
-const QString Let = QStringLiteral("已租");
 const QString Living = QStringLiteral("是");
 
 bool fail(QString *error, const QString &reason)
@@ -20,29 +19,6 @@ bool fail(QString *error, const QString &reason)
     if (error)
         *error = reason;
     return false;
-}
-
-struct RoomTerms
-{
-    int warningDays = 0;
-    Decimal monthlyPrice, dailyPrice;
-};
-
-std::optional<RoomTerms> readRoomTerms(const QSqlDatabase &server, const QString &fjbh, QString *error)
-{
-    Query query(server, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
-    query.bind(QStringLiteral("fjbh"), fjbh);
-    if (!query.exec()) {
-        fail(error, query.errorText());
-        return std::nullopt;
-    }
-    if (!query.next()) {
-        fail(error, QStringLiteral("系统中没有房间编号为：%1 的房间").arg(fjbh));
-        return std::nullopt;
-    }
-    return RoomTerms{query.value(QStringLiteral("bjts")).toInt(),
-                     Decimal::fromVariant(query.value(QStringLiteral("yzjg"))),
-                     Decimal::fromVariant(query.value(QStringLiteral("rzjg")))};
 }
 
 PendingLine rentLine(const RentOut &lease, const RentBasis &basis, const QString &zdlsh, const QString &operatorCode)
@@ -84,7 +60,7 @@ std::optional<Refusal> RentOutSave::check(const RentOut &lease)
 
 QString RentOutSave::roomChangedMessage(const QString &fjbh)
 {
-    return tr("房间%1已被其他工作站改动，本次出租没有保存！").arg(fjbh);
+    return LeaseFacts::roomChangedMessage(fjbh, tr("出租"));
 }
 
 QString RentOutSave::tenantLivingMessage(const QString &fkxm)
@@ -95,14 +71,22 @@ QString RentOutSave::tenantLivingMessage(const QString &fkxm)
 bool RentOutSave::save(const RentOut &lease, const QString &operatorCode, const QString &operatorUserId,
                        QString *error) const
 {
+    return saveLease(
+        lease, operatorCode, operatorUserId,
+        [this, &lease](QString *workError) { return requireFreeRoomAndTenant(lease, workError); }, error);
+}
+
+bool RentOutSave::saveLease(const RentOut &lease, const QString &operatorCode, const QString &operatorUserId,
+                            const ServerWork &recheck, QString *error) const
+{
     if (const std::optional<Refusal> refusal = check(lease))
         return fail(error, refusal->message);
     QString reason;
-    const std::optional<RoomTerms> terms = readRoomTerms(m_server, lease.fjbh, &reason);
-    if (!terms)
+    const std::optional<LeaseRoom> room = LeaseFacts(m_server, lease.fjbh).room(&reason);
+    if (!room)
         return fail(error, reason);
-    const RentBasis basis = rentBasis(lease.byMonth, lease.count, leaseDays(lease.ksrq, lease.dqrq),
-                                      terms->monthlyPrice, terms->dailyPrice);
+    const RentBasis basis =
+        rentBasis(lease.byMonth, lease.count, leaseDays(lease.ksrq, lease.dqrq), room->monthlyPrice, room->dailyPrice);
     QString zdlsh = lease.zdlsh;
     if (zdlsh.isEmpty()) {
         const std::optional<QString> drawn =
@@ -111,18 +95,18 @@ bool RentOutSave::save(const RentOut &lease, const QString &operatorCode, const 
             return fail(error, reason);
         zdlsh = *drawn;
     }
-    const int warningDays = terms->warningDays;
-    const ServerWork work = [this, &lease, warningDays](QString *workError) {
-        return writeLease(lease, warningDays, workError);
+    const int warningDays = room->warningDays;
+    const ServerWork work = [this, &lease, &recheck, warningDays](QString *workError) {
+        return recheck(workError) && writeLease(lease, warningDays, workError);
     };
     return PendingLines(m_local, m_server)
         .add(QList<PendingLine>{rentLine(lease, basis, zdlsh, operatorCode)}, work, error)
         .has_value();
 }
 
-// Runs inside the server transaction of the rent line: the room is locked and read again, so that a room let or a
-// tenant housed from another workstation since the window opened is not let a second time.
-bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *error) const
+// Runs inside the server transaction of the rent line: the room and the tenant are locked and read again, so that a
+// room let or a tenant housed from another workstation since the window opened is not let a second time.
+bool RentOutSave::requireFreeRoomAndTenant(const RentOut &lease, QString *error) const
 {
     if (lockRoom(m_server, lease.fjbh, error) != RoomLock::Locked)
         return false;
@@ -131,15 +115,23 @@ bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *err
                                   {{QStringLiteral("fjbh"), lease.fjbh}}, &reason);
     if (!reason.isEmpty())
         return fail(error, reason);
-    if (state.toString() != Free)
+    if (state.toString() != RoomFree)
         return fail(error, roomChangedMessage(lease.fjbh));
-    const QVariant living = scalar(m_server, QStringLiteral("select sfrz from zf_fkxxb where iid= :iid "),
+    // Two rooms let to one tenant at once: the second waits here for the first and then finds the tenant housed.
+    const QString lockTenant = engineOf(m_server) == Engine::Postgres ? QStringLiteral(" for update") : QString();
+    const QVariant living = scalar(m_server, QStringLiteral("select sfrz from zf_fkxxb where iid= :iid") + lockTenant,
                                    {{QStringLiteral("iid"), lease.fkiid}}, &reason);
     if (!reason.isEmpty())
         return fail(error, reason);
     if (living.isNull() || living.toString() == Living)
         return fail(error, tenantLivingMessage(lease.fkxm));
+    return true;
+}
 
+// Runs inside the server transaction of the rent line: the room is locked and read again, so that a room let or a
+// tenant housed from another workstation since the window opened is not let a second time.
+bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *error) const
+{
     const QVariantMap room{{QStringLiteral("fjbh"), lease.fjbh},
                            {QStringLiteral("fjmc"), lease.fjmc},
                            {QStringLiteral("fjlx"), lease.fjlx},
@@ -157,7 +149,7 @@ bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *err
                    {QStringLiteral("bzsm"), lease.bzsm},
                    {QStringLiteral("yfsl"), lease.count},
                    {QStringLiteral("zqts"), leaseDays(lease.ksrq, lease.dqrq)},
-                   {QStringLiteral("fjzt"), Let}});
+                   {QStringLiteral("fjzt"), RoomLet}});
     return execute(m_server,
                    QStringLiteral("update zf_fjb set fkxm= :fkxm,ksrq= :ksrq,dqrq= :dqrq,yjrq= :yjrq,dbds= :dbds,"
                                   "sbds= :sbds,bzsm= :bzsm,yfsl= :yfsl,zqts= :zqts,fjzt= :fjzt,rs= :rs,fkiid= :fkiid "

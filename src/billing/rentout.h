@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/lease.h"
+#include "billing/pendinglines.h"
 #include "data/decimal.h"
 #include "data/refusal.h"
 
@@ -47,11 +48,17 @@ public:
     static QString roomChangedMessage(const QString &fjbh);
     static QString tenantLivingMessage(const QString &fkxm);
 
-private:
-    bool writeLease(const RentOut &lease, int warningDays, QString *error) const;
+protected:
+    // The lease written as a rent-out writes it, after `recheck` has passed inside the same server transaction.
+    bool saveLease(const RentOut &lease, const QString &operatorCode, const QString &operatorUserId,
+                   const ServerWork &recheck, QString *error) const;
 
     QSqlDatabase m_server;
     QSqlDatabase m_local;
+
+private:
+    bool requireFreeRoomAndTenant(const RentOut &lease, QString *error) const;
+    bool writeLease(const RentOut &lease, int warningDays, QString *error) const;
 };
 
 } // namespace billing

@@ -1,10 +1,15 @@
 #include "billing/billingfixture.h"
 #include "billing/faultinjection.h"
 #include "billing/rentout.h"
+#include "billing/rowtext.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
 
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
 #include <QtTest>
+#include <memory>
 
 using billing::RentOut;
 using billing::RentOutSave;
@@ -60,24 +65,7 @@ struct RentOutFixture : BillingFixture
 
     static QString row(const QSqlDatabase &db, const QString &sql, std::initializer_list<const char *> columns)
     {
-        Query query(db, sql);
-        if (!query.exec())
-            return query.errorText();
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (const char *name : columns) {
-                const QString column = QLatin1String(name);
-                const QVariant value = query.value(column);
-                const bool isDate = column.endsWith(QLatin1String("rq"));
-                values << column + u'=' +
-                              (value.isNull() ? QStringLiteral("null")
-                               : isDate       ? textformat::date(value)
-                                              : textformat::amount(value));
-            }
-            rows << values.join(u';');
-        }
-        return rows.join(u'\n');
+        return rowTexts(db, sql, columns);
     }
     QString roomRow() const
     {
@@ -271,5 +259,87 @@ private slots:
     }
 };
 
+// Two workstations save a lease at the same moment, of one room or for one tenant: one lease is stored, the other
+// workstation is told why not and writes nothing.
+class TestLettingRace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneLeaseWins_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<bool>("sameRoom");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: one room, two tenants", e) << engine << true;
+            QTest::addRow("%s: two rooms, one tenant", e) << engine << false;
+        }
+    }
+    void oneLeaseWins()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(bool, sameRoom);
+        RentOutFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec(f.server, QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjlx,bjts,rzjg,yzjg,czlx,fjzt,fjydzt) "
+                                                "values('A-102','东区102室','单间',7,60,1200,'是','空闲','空闲')")));
+        QList<RentOut> leases{f.monthLease(), f.monthLease()};
+        leases[0].zdlsh.clear();
+        leases[1].zdlsh.clear();
+        if (sameRoom) {
+            leases[1].fkxm = QStringLiteral("李四");
+            leases[1].fkiid =
+                RentOutFixture::count(f.server, QStringLiteral("select iid from zf_fkxxb where fkxm='李四'"));
+        } else {
+            leases[1].fjbh = QStringLiteral("A-102");
+        }
+        testdb::ScratchDatabase locals[2]{testdb::ScratchDatabase(Engine::Sqlite),
+                                          testdb::ScratchDatabase(Engine::Sqlite)};
+        QMutex lock;
+        QStringList errors;
+        int stored = 0;
+        QSemaphore ready;
+        QSemaphore go;
+        const auto workstation = [&](int index) {
+            const QString server = QStringLiteral("race_server%1").arg(index);
+            const QString local = QStringLiteral("race_local%1").arg(index);
+            QString error;
+            bool ok = openConnection(server, f.serverScratch.target(), &error);
+            const QSqlDatabase localDb = ok ? locals[index].open(local) : QSqlDatabase();
+            const QSqlDatabase serverDb = QSqlDatabase::database(server, false);
+            if (ok && engine == Engine::Postgres)
+                execute(serverDb, QStringLiteral("set lock_timeout = '30s'"));
+            ready.release();
+            go.acquire();
+            ok = ok && localDb.isOpen() && RentOutSave(serverDb, localDb).save(leases[index], Code, UserId, &error);
+            {
+                const QMutexLocker locker(&lock);
+                stored += ok ? 1 : 0;
+                if (!ok)
+                    errors << error;
+            }
+            closeConnection(server);
+            closeConnection(local);
+        };
+        std::unique_ptr<QThread> threads[2]{std::unique_ptr<QThread>(QThread::create(workstation, 0)),
+                                            std::unique_ptr<QThread>(QThread::create(workstation, 1))};
+        for (const auto &thread : threads)
+            thread->start();
+        ready.acquire(2);
+        go.release(2);
+        for (const auto &thread : threads)
+            QVERIFY(thread->wait(QDeadlineTimer(120000)));
+
+        QCOMPARE(stored, 1);
+        QCOMPARE(errors, QStringList{sameRoom ? RentOutSave::roomChangedMessage(Room)
+                                              : RentOutSave::tenantLivingMessage(QStringLiteral("张三"))});
+        QCOMPARE(RentOutFixture::count(f.server, QStringLiteral("select count(*) from zf_fjsfmxlsb")), 1);
+        QCOMPARE(RentOutFixture::count(f.server, QStringLiteral("select count(*) from zf_fjczbakb")), 1);
+        QCOMPARE(RentOutFixture::count(f.server, QStringLiteral("select count(*) from zf_fjb where fjzt='已租'")), 1);
+    }
+};
+
 LANTING_TEST(TestRentOut)
+LANTING_TEST(TestLettingRace)
 #include "tst_rentout.moc"

@@ -6,7 +6,10 @@
 #include "admin/ui/tuserfm.h"
 #include "admin/ui/tyhsqglfm.h"
 #include "app/ui/windowcatalogue.h"
+#include "billing/ui/tformczxzgl.h"
 #include "billing/ui/tformfjsf.h"
+#include "billing/ui/tformtzgl.h"
+#include "billing/ui/tformxzgl.h"
 #include "board/ui/tformftgl.h"
 #include "finance/ui/formcwgl.h"
 #include "reports/ui/tformczlscx.h"
@@ -46,6 +49,9 @@ void registerAllWindows()
     registerWindow(QStringLiteral("s_sfhzcx"), [] { return new TFormsfhzcx; });
     registerWindow(QStringLiteral("s_sfmxcx"), [] { return new TFormsfmxcx; });
     registerRoomWindow(ChargesKey, &TFormfjsf::open);
+    registerRoomWindow(RentOutKey, &TFormczxzgl::open);
+    registerRoomWindow(RenewalKey, &TFormxzgl::open);
+    registerRoomWindow(CheckOutKey, &TFormtzgl::open);
     registerAction(ExpiryAfterLoginKey, &expiryactions::afterLogin);
     registerAction(ExpiryByWarningDateKey, &expiryactions::byWarningDate);
     registerAction(ExpiryMenuKey, &expiryactions::fromMenu);

@@ -1,0 +1,594 @@
+#include "billing/faultinjection.h"
+#include "billing/rentsaved.h"
+#include "billing/rowtext.h"
+#include "billing/ui/tformczxzgl.h"
+#include "billing/ui/tformtzgl.h"
+#include "billing/ui/tformxzgl.h"
+#include "chargesfixture.h"
+#include "common/testregistry.h"
+#include "data/textformat.h"
+#include "data/ui/datefield.h"
+#include "data/ui/tbrdateform.h"
+#include "tenants/ui/tformdcfkxx.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+const QString LetRoom = QStringLiteral("A-101");
+const QString FreeRoom = QStringLiteral("B-202");
+const QString DailyRoom = QStringLiteral("C-303");
+
+// The lease windows' world: the charges window's (A-101 let to 张三 until 2024-05-31), the tenants 张三 (living
+// there) and 李四, the free rooms B-202 (by month, 1200) and C-303 (by day, 80), and a charges window that only
+// notes for which room and tenant it was opened.
+struct LeaseWindowFixture : ChargesFixture
+{
+    explicit LeaseWindowFixture(Engine engine = Engine::Sqlite) : ChargesFixture(engine)
+    {
+        if (!ready())
+            return;
+        exec("insert into zf_fkxxb(fkxm,sfrz) values('张三','是')");
+        exec("insert into zf_fkxxb(fkxm,sfrz) values('李四','否')");
+        tenant = count("select iid from zf_fkxxb where fkxm='张三'");
+        newTenant = count("select iid from zf_fkxxb where fkxm='李四'");
+        exec("update zf_fjb set fkiid=:t", {{"t", tenant}});
+        exec("insert into zf_fjb(fjbh,fjmc,fjlx,bjts,rzjg,yzjg,dbds,sbds,czlx,fjzt,fjydzt,yfsl,zqts,rs,fkiid) "
+             "values('B-202','西区202室','单间',7,60,1200,0,0,'是','空闲','空闲',0,0,0,0)");
+        exec("insert into zf_fjb(fjbh,fjmc,fjlx,bjts,rzjg,yzjg,dbds,sbds,czlx,fjzt,fjydzt,yfsl,zqts,rs,fkiid) "
+             "values('C-303','北区303室','标间',3,80,2000,0,0,'否','空闲','空闲',0,0,0,0)");
+        windowcatalogue::registerRoomWindow(windowcatalogue::ChargesKey,
+                                            [this](QWidget *, const windowcatalogue::RoomArguments &room) {
+                                                charges << room.fjbh + u'|' + QString::number(room.fkiid);
+                                            });
+        RentSaved = false;
+    }
+    ~LeaseWindowFixture() { windowcatalogue::clear(); }
+
+    static windowcatalogue::RoomArguments argumentsOf(const QString &fjbh)
+    {
+        if (fjbh == LetRoom)
+            return {LetRoom, QStringLiteral("东区101室"), QStringLiteral("单间"), 7};
+        if (fjbh == FreeRoom)
+            return {FreeRoom, QStringLiteral("西区202室"), QStringLiteral("单间"), 0};
+        return {DailyRoom, QStringLiteral("北区303室"), QStringLiteral("标间"), 0};
+    }
+    static QString rows(const QSqlDatabase &db, const QString &sql, std::initializer_list<const char *> columns)
+    {
+        return rowTexts(db, sql, columns);
+    }
+    QString lines(const QSqlDatabase &db) const
+    {
+        return rows(
+            db, QStringLiteral("select * from zf_fjsfmxlsb order by iid"),
+            {"zdlsh", "sgdh", "fjbh", "fymc", "dj", "sl", "ysfje", "zkje", "ssje", "czy", "fkxm", "fkiid", "tzbz"});
+    }
+    QString everything() const
+    {
+        return QStringList{rows(db(), QStringLiteral("select * from zf_fjb order by fjbh"),
+                                {"fjbh", "fjzt", "fkxm", "fkiid", "ksrq", "dqrq", "yjrq", "yfsl", "zqts", "rs"}),
+                           rows(db(), QStringLiteral("select * from zf_fjczbakb"), {"fjbh", "ksrq", "dqrq", "fkxm"}),
+                           rows(db(), QStringLiteral("select * from zf_fkxxb order by iid"), {"fkxm", "sfrz"}),
+                           lines(db()), lines(local())}
+            .join(u'\n');
+    }
+
+    int tenant = 0;
+    int newTenant = 0;
+    QStringList charges;
+};
+
+QLineEdit *dateBox(const QWidget &window, const QString &name)
+{
+    return child<DateField>(window, name)->lineEdit();
+}
+
+// The field that has the focus, by the name it is registered under.
+QString focused(const QWidget &window)
+{
+    QWidget *widget = window.focusWidget();
+    if (widget && widget->objectName() == QLatin1String("date"))
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString();
+}
+
+QStringList texts(const QWidget &window, const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names) {
+        if (auto *date = window.findChild<DateField *>(name))
+            shown << name + u'=' + date->text();
+        else if (auto *count = window.findChild<QComboBox *>(name))
+            shown << name + u'=' + count->currentText();
+        else
+            shown << name + u'=' + box(window, name)->text();
+    }
+    return shown;
+}
+
+void type(QWidget *field, const QString &text)
+{
+    if (auto *date = qobject_cast<DateField *>(field))
+        field = date->lineEdit();
+    else if (auto *count = qobject_cast<QComboBox *>(field))
+        field = count->lineEdit();
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    // Chinese comes through the input method, as a whole.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
+}
+
+void typeInto(const QWidget &window, const QString &name, const QString &text)
+{
+    type(window.findChild<QWidget *>(name), text);
+}
+
+// Chooses the tenant in the picker that ">>>" opens.
+void pickTenant(const QWidget &window, const QString &name)
+{
+    onNextDialog<TFormdcfkxx>([name](TFormdcfkxx *picker) {
+        box(*picker, "search")->setText(name);
+        QTest::mouseClick(button(*picker, "find"), Qt::LeftButton);
+        QTest::mouseClick(button(*picker, "confirm"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button(window, "pickTenant"), Qt::LeftButton);
+}
+
+} // namespace
+
+// The rent-out window: defaults, the period and rent as the fields change, Enter along the fields, the checks of a
+// save in order with the focus on the field, the lease on both databases, RentSaved, the hand-over.
+class TestRentOutWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithAMonthOfRent()
+    {
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        QCOMPARE(window.windowTitle(), QStringLiteral("房间出租管理"));
+        QCOMPARE(texts(window, {"fjbh", "fjmc", "zj", "sgdh", "fkxm", "rs", "ksrq", "yfsl", "dqrq", "zqts", "ysfje",
+                                "zkje", "ssje", "dbds", "sbds", "bzsm"}),
+                 (QStringList{"fjbh=B-202", "fjmc=西区202室", "zj=1200", "sgdh=", "fkxm=", "rs=", "ksrq=2024-05-06",
+                              "yfsl=1", "dqrq=2024-06-05", "zqts=31", "ysfje=1200", "zkje=0", "ssje=1200", "dbds=0",
+                              "sbds=0", "bzsm="}));
+        QCOMPARE(child<QComboBox>(window, "yfsl")->count(), 24);
+        QCOMPARE(child<QLabel>(window, "unit")->text(), QStringLiteral("月"));
+        QVERIFY(child<QRadioButton>(window, "monthMode")->isChecked());
+        QVERIFY(child<QCheckBox>(window, "czlx")->isChecked());
+        QCOMPARE(focused(window), QStringLiteral("sgdh"));
+        QVERIFY(box(window, "yj")->isHidden());
+        QVERIFY(f.prompt.shown().isEmpty());
+
+        // Enter walks the fields the operator fills, in order.
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList visited{focused(window)};
+        bool pickerShown = false;
+        for (int i = 0; i < 11; ++i) {
+            QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+            visited << focused(window);
+            if (visited.constLast() == QLatin1String("fkxm"))
+                pickerShown = button(window, "pickTenant")->isVisible();
+        }
+        // The tenant's ">>>" shows only while the name has the focus.
+        QVERIFY(pickerShown);
+        QVERIFY(!button(window, "pickTenant")->isVisible());
+        QCOMPARE(visited, (QStringList{"sgdh", "fkxm", "rs", "ksrq", "yfsl", "dqrq", "ysfje", "zkje", "ssje", "dbds",
+                                       "sbds", "bzsm"}));
+    }
+
+    // A reserved room shows the deposit taken at the reservation, for information.
+    void showsTheReservationDeposit()
+    {
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("update zf_fjb set fjydzt='预定' where fjbh='B-202'"));
+        QVERIFY(f.exec("insert into zf_ydb(fjbh,yj) values('B-202',300)"));
+        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        window.show();
+        QVERIFY(box(window, "yj")->isVisible());
+        QCOMPARE(box(window, "yj")->text(), QStringLiteral("300"));
+    }
+
+    // The worked examples: a month from 31 January, a year from 1 March, 30 days, and rent by the unit shown.
+    void followsThePeriodAndTheRent_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("mode"); // "" keeps the room's, "day" or "month" clicks it
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QStringList>("shown"); // unit, end, term days, rent due
+        QTest::addRow("month from 31 Jan") << FreeRoom << ""
+                                           << "2014-01-31"
+                                           << "1" << QStringList{"月", "2014-02-27", "28", "1200"};
+        QTest::addRow("a year from 1 Mar") << FreeRoom << ""
+                                           << "2014-03-01"
+                                           << "12" << QStringList{"月", "2015-02-28", "365", "14400"};
+        QTest::addRow("30 days") << FreeRoom << "day"
+                                 << "2014-03-01"
+                                 << "30" << QStringList{"天", "2014-03-30", "30", "1800"};
+        QTest::addRow("29 Feb by month") << FreeRoom << ""
+                                         << "2024-02-29"
+                                         << "12" << QStringList{"月", "2025-02-27", "365", "14400"};
+        // A daily room as opened: months as the label shows, the days at the daily price.
+        QTest::addRow("daily room, neither") << DailyRoom << ""
+                                             << "2024-01-31"
+                                             << "1" << QStringList{"月", "2024-02-28", "29", "2320"};
+        QTest::addRow("daily room by day") << DailyRoom << "day"
+                                           << "2024-01-31"
+                                           << "10" << QStringList{"天", "2024-02-09", "10", "800"};
+        QTest::addRow("daily room by month") << DailyRoom << "month"
+                                             << "2024-01-31"
+                                             << "2" << QStringList{"月", "2024-03-30", "60", "4000"};
+    }
+    void followsThePeriodAndTheRent()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, mode);
+        QFETCH(QString, start);
+        QFETCH(QString, count);
+        QFETCH(QStringList, shown);
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormczxzgl window(LeaseWindowFixture::argumentsOf(room));
+        window.show();
+        if (!mode.isEmpty())
+            QTest::mouseClick(child<QRadioButton>(window, mode == QLatin1String("day") ? "dayMode" : "monthMode"),
+                              Qt::LeftButton);
+        typeInto(window, "ksrq", start);
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        typeInto(window, "yfsl", count);
+        QCOMPARE((QStringList{child<QLabel>(window, "unit")->text(), dateBox(window, "dqrq")->text(),
+                              box(window, "zqts")->text(), box(window, "ysfje")->text()}),
+                 shown);
+        typeInto(window, "zkje", "100");
+        QCOMPARE(box(window, "ssje")->text(), (*Decimal::parse(shown.at(3)) - Decimal(100))->toString());
+        QVERIFY(f.prompt.shown().isEmpty());
+    }
+
+    void letsTheRoomTypedAsAUserWould_data() { testdb::addEngineRows(); }
+    void letsTheRoomTypedAsAUserWould()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        window.show();
+        typeInto(window, "sgdh", "NO.1");
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        pickTenant(window, QStringLiteral("李四"));
+        QCOMPARE(focused(window), QStringLiteral("rs"));
+        QTest::keyClicks(window.focusWidget(), "2");
+        typeInto(window, "yfsl", "3");
+        typeInto(window, "zkje", "100");
+        typeInto(window, "dbds", "100.5");
+        typeInto(window, "bzsm", "押一付三");
+        f.prompt.answer({true});
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+
+        QCOMPARE(f.prompt.texts(), QStringList{"数据录入成功,您确定要结算和打印单据吗？"});
+        QVERIFY(RentSaved);
+        QCOMPARE(f.charges, QStringList{QStringLiteral("B-202|%1").arg(f.newTenant)});
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(LeaseWindowFixture::rows(
+                     f.db(), "select * from zf_fjb where fjbh='B-202'",
+                     {"fjzt", "fkxm", "fkiid", "ksrq", "dqrq", "yjrq", "dbds", "yfsl", "zqts", "rs", "bzsm"}),
+                 QStringLiteral("fjzt=已租;fkxm=李四;fkiid=%1;ksrq=2024-05-06;dqrq=2024-08-05;yjrq=2024-07-29;"
+                                "dbds=100.5;yfsl=3;zqts=92;rs=2;bzsm=押一付三")
+                     .arg(f.newTenant));
+        QCOMPARE(LeaseWindowFixture::rows(f.db(), "select * from zf_fjczbakb", {"fjbh", "ksrq", "dqrq", "fkiid"}),
+                 QStringLiteral("fjbh=B-202;ksrq=2024-05-06;dqrq=2024-08-05;fkiid=%1").arg(f.newTenant));
+        QCOMPARE(f.text("select sfrz from zf_fkxxb where fkxm='李四'"), QStringLiteral("是"));
+        const QString line = QStringLiteral("zdlsh=SF24050600200001;sgdh=NO.1;fjbh=B-202;fymc=房租租金;dj=1200;sl=3;"
+                                            "ysfje=3600;zkje=100;ssje=3500;czy=clerk;fkxm=李四;fkiid=%1;tzbz=null")
+                                 .arg(f.newTenant);
+        QCOMPARE(f.lines(f.db()), line);
+        QCOMPARE(f.lines(f.local()), line);
+    }
+
+    // Each check in its order: the message, the focus on the field, nothing written, RentSaved still false.
+    void refusesWithTheFocusOnTheField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addRow("no tenant") << "fkxm"
+                                   << ""
+                                   << "房客姓名不能为空！"
+                                   << "fkxm";
+        QTest::addRow("no count") << "yfsl"
+                                  << ""
+                                  << "月份数量不能为空！"
+                                  << "yfsl";
+        QTest::addRow("count 0") << "yfsl"
+                                 << "0"
+                                 << "月份数量不能小于1！"
+                                 << "yfsl";
+        QTest::addRow("no start") << "ksrq"
+                                  << ""
+                                  << "合同起始日期不能为空！"
+                                  << "ksrq";
+        QTest::addRow("no end") << "dqrq"
+                                << ""
+                                << "合同起始日期不能为空！"
+                                << "dqrq";
+        QTest::addRow("end before start") << "dqrq"
+                                          << "2024-05-05"
+                                          << "合同到期日期不能早于合同起始日期！"
+                                          << "dqrq";
+        QTest::addRow("end no date") << "dqrq"
+                                     << "2024-13-01" << textformat::notADateMessage("2024-13-01") << "dqrq";
+        QTest::addRow("no electricity") << "dbds"
+                                        << ""
+                                        << "开租时电表度数不能为空！您也可以填写0"
+                                        << "dbds";
+        QTest::addRow("no water") << "sbds"
+                                  << ""
+                                  << "开租时水表度数不能为空！您也可以填写0"
+                                  << "sbds";
+        QTest::addRow("no rent") << "ysfje"
+                                 << ""
+                                 << "应收金额不能为空！"
+                                 << "ysfje";
+        QTest::addRow("no received") << "ssje"
+                                     << ""
+                                     << "实收金额不能为空！"
+                                     << "ssje";
+        QTest::addRow("bad amount") << "ssje"
+                                    << "12..5" << textformat::notANumberMessage("12..5") << "ssje";
+        QTest::addRow("bad reading") << "dbds"
+                                     << "1-2" << textformat::notANumberMessage("1-2") << "dbds";
+    }
+    void refusesWithTheFocusOnTheField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        const QString before = f.everything();
+        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        window.show();
+        if (field != QLatin1String("fkxm"))
+            pickTenant(window, QStringLiteral("李四"));
+        typeInto(window, field, text);
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+
+        QCOMPARE(f.prompt.lastText(), message);
+        QCOMPARE(focused(window), focus);
+        QVERIFY(window.isVisible());
+        QVERIFY(!RentSaved);
+        QCOMPARE(f.everything(), before);
+    }
+
+    // A failing server stores nothing and leaves RentSaved false; "返回" leaves it false too.
+    void aFailingSaveIsNoLease_data() { testdb::addEngineRows(); }
+    void aFailingSaveIsNoLease()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        const QString before = f.everything();
+        QVERIFY(faults::at(f.db(), "zf_fjczbakb", "insert", 1));
+        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        window.show();
+        pickTenant(window, QStringLiteral("李四"));
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QVERIFY(f.prompt.lastText().startsWith(QStringLiteral("出租没有保存：")));
+        QVERIFY(!RentSaved);
+        QVERIFY(faults::clear(f.db(), "zf_fjczbakb"));
+        QCOMPARE(f.everything(), before);
+        QCOMPARE(f.charges, QStringList());
+
+        RentSaved = true;
+        QTest::mouseClick(button(window, "back"), Qt::LeftButton);
+        QVERIFY(!RentSaved);
+        QVERIFY(!window.isVisible());
+    }
+};
+
+// Renewal and check-out typed as a user would, with the hand-over to the charges window and the window left without
+// a room afterwards.
+class TestRenewalCheckOutWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void renewsTheLease_data() { testdb::addEngineRows(); }
+    void renewsTheLease()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        TFormxzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("续租管理"));
+        QCOMPARE(texts(window, {"fkxm", "rs", "ksrq", "yfsl", "dqrq", "zqts", "ysfje", "zkje", "ssje", "dbds", "sbds"}),
+                 (QStringList{"fkxm=张三", "rs=2", "ksrq=2024-06-01", "yfsl=1", "dqrq=2024-06-30", "zqts=30",
+                              "ysfje=1200", "zkje=0", "ssje=1200", "dbds=0", "sbds=0"}));
+        // By day moves the end date but leaves the rent until asked.
+        QTest::mouseClick(child<QRadioButton>(window, "dayMode"), Qt::LeftButton);
+        QCOMPARE(texts(window, {"yfsl", "dqrq", "zqts", "ysfje"}),
+                 (QStringList{"yfsl=30", "dqrq=2024-06-30", "zqts=30", "ysfje=1200"}));
+        QTest::mouseClick(button(window, "computeRent"), Qt::LeftButton);
+        QCOMPARE(texts(window, {"ysfje", "ssje"}), (QStringList{"ysfje=1800", "ssje=1800"}));
+        typeInto(window, "sgdh", "NO.5");
+        f.prompt.answer({true});
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+
+        QCOMPARE(f.prompt.texts(), QStringList{"数据录入成功,,您确定要结算和打印单据吗？"});
+        QCOMPARE(f.charges, QStringList{QStringLiteral("A-101|%1").arg(f.tenant)});
+        QCOMPARE(LeaseWindowFixture::rows(f.db(), "select * from zf_fjb where fjbh='A-101'",
+                                          {"fjzt", "ksrq", "dqrq", "yjrq", "yfsl", "zqts"}),
+                 QStringLiteral("fjzt=已租;ksrq=2024-06-01;dqrq=2024-06-30;yjrq=2024-06-25;yfsl=30;zqts=30"));
+        QCOMPARE(f.count("select count(*) from zf_fjczbakb"), 1);
+        const QString line = QStringLiteral("zdlsh=SF24050600200001;sgdh=NO.5;fjbh=A-101;fymc=房租租金;dj=60;sl=30;"
+                                            "ysfje=1800;zkje=0;ssje=1800;czy=clerk;fkxm=张三;fkiid=%1;tzbz=null")
+                                 .arg(f.tenant);
+        QCOMPARE(f.lines(f.db()), line);
+        QCOMPARE(f.lines(f.local()), line);
+
+        // The window stays without its room: a further save closes it and writes nothing.
+        QVERIFY(window.isVisible());
+        QCOMPARE(texts(window, {"fjbh", "fjmc", "fkxm", "sgdh"}), (QStringList{"fjbh=", "fjmc=", "fkxm=", "sgdh="}));
+        const QString after = f.everything();
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.lastText(), QStringLiteral("房间编号不能为空！"));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(f.everything(), after);
+    }
+
+    // Another workstation checked the room out after this window opened.
+    void renewalOfARoomCheckedOutElsewhereIsRefused()
+    {
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormxzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QVERIFY(
+            f.exec("insert into zf_fjsfmxlsb(zdlsh,fjbh,fymc,ssje,tzbz,bdiid) values('X','A-101','押金',-500,'1',9)"));
+        const QString before = f.everything();
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.lastText(), QStringLiteral("房间A-101已被其他工作站改动，本次续租没有保存！"));
+        QCOMPARE(f.everything(), before);
+    }
+
+    void checksOut_data() { testdb::addEngineRows(); }
+    void checksOut()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        const QString settled = QStringLiteral("insert into zf_fjsfmxb(zdlsh,fjbh,sflx,fymc,ssje,fkiid,nf,yf,bcdbsl) "
+                                               "values('SF1',:r,:k,:k,:s,:t,2024,4,:e)");
+        QVERIFY(f.exec(settled, {{"r", LetRoom}, {"k", "押金"}, {"s", 300}, {"t", f.tenant}, {"e", 0}}));
+        QVERIFY(f.exec(settled, {{"r", LetRoom}, {"k", "押金"}, {"s", 200}, {"t", f.tenant}, {"e", 0}}));
+        QVERIFY(f.exec(settled, {{"r", LetRoom}, {"k", "押金"}, {"s", 900}, {"t", f.newTenant}, {"e", 0}}));
+        QVERIFY(f.exec(settled, {{"r", LetRoom}, {"k", "电费"}, {"s", 90}, {"t", f.tenant}, {"e", 1350}}));
+        TFormtzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("房间退租管理"));
+        QCOMPARE(texts(window, {"fkxm", "ksrq", "yfsl", "dqrq", "zqts", "ysfje", "zkje", "ssje", "ytyj", "hjje"}),
+                 (QStringList{"fkxm=张三", "ksrq=2024-05-01", "yfsl=1", "dqrq=2024-05-31", "zqts=31",
+                              "ysfje=", "zkje=", "ssje=", "ytyj=500", "hjje=-500"}));
+        QCOMPARE(child<QLabel>(window, "lastMeters")->text(),
+                 QStringLiteral("最近结算的读数：电表 1350（2024年04月），水表 无"));
+        QCOMPARE(child<QLabel>(window, "hint")->text(),
+                 QStringLiteral("提示：房间退租时，需要收费结算后，房间状态才变空闲！"));
+
+        typeInto(window, "dqrq", "2024-05-10");
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+        QCOMPARE(box(window, "zqts")->text(), QStringLiteral("10"));
+        typeInto(window, "ysfje", "800");
+        QCOMPARE(texts(window, {"zkje", "ssje", "hjje"}), (QStringList{"zkje=0", "ssje=800", "hjje=300"}));
+        typeInto(window, "sgdh", "NO.8");
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+
+        QVERIFY(f.prompt.shown().isEmpty());
+        QCOMPARE(f.charges, QStringList{QStringLiteral("A-101|%1").arg(f.tenant)});
+        QCOMPARE(LeaseWindowFixture::rows(f.db(), "select * from zf_fjb where fjbh='A-101'", {"fjzt", "ksrq", "dqrq"}),
+                 QStringLiteral("fjzt=已租;ksrq=2024-05-01;dqrq=2024-05-10"));
+        QCOMPARE(f.text("select sfrz from zf_fkxxb where fkxm='张三'"), QStringLiteral("否"));
+        QCOMPARE(f.count("select count(*) from zf_fjczbakb"), 0);
+        const QString lines =
+            QStringLiteral("zdlsh=SF24050600200001;sgdh=NO.8;fjbh=A-101;fymc=房租租金;dj=800;sl=1;ysfje=800;zkje=0;"
+                           "ssje=800;czy=clerk;fkxm=张三;fkiid=%1;tzbz=1\n"
+                           "zdlsh=SF24050600200001;sgdh=NO.8;fjbh=A-101;fymc=押金;dj=500;sl=-1;ysfje=-500;zkje=0;"
+                           "ssje=-500;czy=clerk;fkxm=张三;fkiid=%1;tzbz=1")
+                .arg(f.tenant);
+        QCOMPARE(f.lines(f.db()), lines);
+        QCOMPARE(f.lines(f.local()), lines);
+        QVERIFY(window.isVisible());
+        QCOMPARE(texts(window, {"fjbh", "fkxm", "sgdh"}), (QStringList{"fjbh=", "fkxm=", "sgdh="}));
+    }
+
+    // A date chosen in the picker gives the term days at once, in every lease window; after the end date the focus
+    // goes to the rent due, and the rent-out window computes the rent anew.
+    void datesChosenInThePickerGiveTheTerm_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("shown"); // term days, rent due
+        QTest::addRow("rent-out") << "rent-out" << QStringList{"zqts=10", "ysfje=1200"};
+        QTest::addRow("renewal") << "renewal" << QStringList{"zqts=10", "ysfje=1200"};
+        QTest::addRow("check-out") << "check-out" << QStringList{"zqts=10", "ysfje="};
+    }
+    void datesChosenInThePickerGiveTheTerm()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, shown);
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        std::unique_ptr<LeaseForm> form;
+        if (window == QLatin1String("rent-out"))
+            form = std::make_unique<TFormczxzgl>(LeaseWindowFixture::argumentsOf(FreeRoom));
+        else if (window == QLatin1String("renewal"))
+            form = std::make_unique<TFormxzgl>(LeaseWindowFixture::argumentsOf(LetRoom));
+        else
+            form = std::make_unique<TFormtzgl>(LeaseWindowFixture::argumentsOf(LetRoom));
+        form->show();
+        if (window == QLatin1String("rent-out"))
+            child<QCheckBox>(*form, "czlx")->setChecked(false); // by the day, so that the rent follows the term
+
+        TBrDateForm::setNextResult(QDate(2014, 4, 1));
+        child<DateField>(*form, "ksrq")->pick();
+        TBrDateForm::setNextResult(QDate(2014, 4, 10));
+        child<DateField>(*form, "dqrq")->pick();
+        if (window == QLatin1String("rent-out"))
+            shown.last() = QStringLiteral("ysfje=600");
+        QCOMPARE(texts(*form, {"ksrq", "dqrq", "zqts", "ysfje"}),
+                 (QStringList{"ksrq=2014-04-01", "dqrq=2014-04-10"} + shown));
+        QCOMPARE(focused(*form), QStringLiteral("ysfje"));
+    }
+
+    // Nothing owed either way still leaves a check-out line, which the charges window then settles.
+    void checksOutWithNothingOwed()
+    {
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        TFormtzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(texts(window, {"ytyj", "hjje"}), (QStringList{"ytyj=0", "hjje=0"}));
+        QTest::mouseClick(button(window, "computeTotal"), Qt::LeftButton);
+        QCOMPARE(texts(window, {"ysfje", "zkje", "ssje", "hjje"}),
+                 (QStringList{"ysfje=0", "zkje=0", "ssje=0", "hjje=0"}));
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QVERIFY(f.prompt.shown().isEmpty());
+        QCOMPARE(f.charges, QStringList{QStringLiteral("A-101|%1").arg(f.tenant)});
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb where tzbz='1' and ssje=0"), 1);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb where tzbz='1' and ssje=0"), 1);
+    }
+
+    void checkOutRefusesAnEndBeforeTheStart()
+    {
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        const QString before = f.everything();
+        TFormtzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        typeInto(window, "dqrq", "2024-04-30");
+        typeInto(window, "ysfje", "800");
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.lastText(), QStringLiteral("合同到期日期不能早于合同起始日期！"));
+        QCOMPARE(focused(window), QStringLiteral("dqrq"));
+        QCOMPARE(f.everything(), before);
+    }
+};
+
+LANTING_TEST(TestRentOutWindow)
+LANTING_TEST(TestRenewalCheckOutWindows)
+#include "tst_leasewindows.moc"
