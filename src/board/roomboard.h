@@ -113,7 +113,8 @@ private:
     QSqlDatabase m_server;
 };
 
-// Whether the room has entered check-out: its pending lines on this workstation carry the check-out mark.
-bool checkOutPending(const QSqlDatabase &local, const QString &fjbh);
+// Whether the room has entered check-out: a pending line of any workstation carries the check-out mark, so
+// that a room checked out on one workstation is not checked out again (or renewed) on another.
+bool checkOutPending(const QSqlDatabase &server, const QString &fjbh);
 
 } // namespace board

@@ -13,6 +13,7 @@
 #include "common/testclock.h"
 #include "common/testhome.h"
 #include "common/testregistry.h"
+#include "common/ui/framefixture.h"
 #include "common/widgets.h"
 
 #include <QLabel>
@@ -149,28 +150,20 @@ private slots:
 
     void menuEntryOpensTheBoard()
     {
-        TestHome home;
-        TGlobal settings(home.path() + "/lanting");
-        Tdbhouse data;
-        QString error;
-        QVERIFY2(data.openLocal(home.localDatabase(), &error), qPrintable(error));
-        QVERIFY2(data.openMainOnLocal(home.localDatabase(), &error), qPrintable(error));
-        TFormmain frame(data, &settings);
-        windowcatalogue::clear();
-        windowcatalogue::registerAllWindows();
-        frame.openWindow("s_czxzgl");
-        const QList<QMdiSubWindow *> open = frame.clientArea()->subWindowList();
+        FrameFixture f;
+        QVERIFY2(f.ready(), qPrintable(f.error()));
+        f.frame().openWindow("s_czxzgl");
+        const QList<QMdiSubWindow *> open = f.openWindows();
         QCOMPARE(open.size(), 1);
         QVERIFY(qobject_cast<TFormftgl *>(open.first()->widget()));
         QVERIFY(open.first()->isMaximized());
-        windowcatalogue::clear();
     }
 
     void actionsOpenTheirWindows_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("room");
-        QTest::addColumn<bool>("checkOutPending"); // a check-out line of this workstation
+        QTest::addColumn<bool>("checkOutPending"); // a check-out line of another workstation
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<QStringList>("messages");
         const auto window = [](const QString &key, const QString &fjbh, int fkiid) {
@@ -222,7 +215,7 @@ private slots:
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         if (checkOutPending)
-            QVERIFY(f.exec(f.local, "insert into zf_fjsfmxlsb(fjbh,fymc,ssje,tzbz) values(:r,'房租租金',1,'1')",
+            QVERIFY(f.exec(f.server, "insert into zf_fjsfmxlsb(fjbh,fymc,ssje,tzbz) values(:r,'房租租金',1,'1')",
                            {{"r", room}}));
         TFormftgl board;
         QVERIFY(BoardWindowFixture::select(board, room));

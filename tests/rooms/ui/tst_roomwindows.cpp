@@ -5,6 +5,7 @@
 #include "common/sheetreader.h"
 #include "common/testhome.h"
 #include "common/testregistry.h"
+#include "common/ui/framefixture.h"
 #include "common/widgets.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
@@ -434,29 +435,20 @@ private slots:
 
     void menuEntriesOpenTheWindows()
     {
-        TestHome home;
-        TGlobal settings(home.path() + "/lanting");
-        Tdbhouse data;
-        QString error;
-        QVERIFY2(data.openLocal(home.localDatabase(), &error), qPrintable(error));
-        QVERIFY2(data.openMainOnLocal(home.localDatabase(), &error), qPrintable(error));
-        TFormmain frame(data, &settings);
-        windowcatalogue::clear();
-        windowcatalogue::registerAllWindows();
+        FrameFixture f;
+        QVERIFY2(f.ready(), qPrintable(f.error()));
 
-        frame.openWindow(QStringLiteral("s_fjxxgl"));
-        QList<QMdiSubWindow *> open = frame.clientArea()->subWindowList();
+        f.frame().openWindow(QStringLiteral("s_fjxxgl"));
+        QList<QMdiSubWindow *> open = f.openWindows();
         QCOMPARE(open.size(), 1);
         QVERIFY(qobject_cast<TFormfjxx *>(open.first()->widget()));
         QVERIFY(open.first()->isMaximized());
 
-        frame.openWindow(QStringLiteral("s_fjyd"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        open = frame.clientArea()->subWindowList();
+        f.frame().openWindow(QStringLiteral("s_fjyd"));
+        open = f.openWindows();
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.first()->widget()->objectName(), QStringLiteral("Formfjyd"));
         QCOMPARE(open.first()->pos(), QPoint(0, 0));
-        windowcatalogue::clear();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
 #include "common/testregistry.h"
+#include "common/ui/framefixture.h"
 #include "common/widgets.h"
 #include "data/ui/importpreview.h"
 #include "platform/ui/filechooser.h"
@@ -300,21 +301,13 @@ private slots:
 
     void menuEntryOpensTheList()
     {
-        TestHome home;
-        TGlobal settings(home.path() + "/lanting");
-        Tdbhouse data;
-        QString error;
-        QVERIFY2(data.openLocal(home.localDatabase(), &error), qPrintable(error));
-        QVERIFY2(data.openMainOnLocal(home.localDatabase(), &error), qPrintable(error));
-        TFormmain frame(data, &settings);
-        windowcatalogue::clear();
-        windowcatalogue::registerAllWindows();
-        frame.openWindow(QStringLiteral("s_fkxxdj"));
-        const QList<QMdiSubWindow *> open = frame.clientArea()->subWindowList();
+        FrameFixture f;
+        QVERIFY2(f.ready(), qPrintable(f.error()));
+        f.frame().openWindow(QStringLiteral("s_fkxxdj"));
+        const QList<QMdiSubWindow *> open = f.openWindows();
         QCOMPARE(open.size(), 1);
         QVERIFY(qobject_cast<TFormfkcx *>(open.first()->widget()));
         QVERIFY(open.first()->isMaximized());
-        windowcatalogue::clear();
     }
 };
 
