@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/decimal.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/schema.h"
 #include "data/textformat.h"
 #include "platform/clock.h"
@@ -27,13 +28,6 @@ const QString VersionTable = QStringLiteral("lanting_schema");
 const QString AuditTable = QStringLiteral("zf_czrzb");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int Batch = 500;
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 QString tr(const char *text)
 {

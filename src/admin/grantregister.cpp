@@ -3,18 +3,12 @@
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
 #include "data/query.h"
+#include "data/refusal.h"
 
 namespace {
 // What the administrator needs to manage operators and grants.
 const QStringList AdministrationEntries = {QStringLiteral("m_xtwh"), QStringLiteral("s_czygl"),
                                            QStringLiteral("s_sqgl")};
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 std::optional<QList<GrantableFunction>> readFunctions(const QSqlDatabase &db, const QString &sql,
                                                       const QVariantMap &params, const QString &ename,

@@ -2,17 +2,11 @@
 
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
+#include "data/refusal.h"
 
 namespace {
 const QString Admin = QStringLiteral("ADMIN");
 constexpr int LongestPassword = 7;
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 } // namespace
 
 OperatorRegister::OperatorRegister(QSqlDatabase db) : m_db(std::move(db)) {}

@@ -3,18 +3,12 @@
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
 #include "data/query.h"
+#include "data/refusal.h"
 
 #include <QRegularExpression>
 
 namespace {
 const QString PendingLines = QStringLiteral("zf_fjsfmxlsb");
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 } // namespace
 
 const QStringList &SystemInitialisation::clearedTables()

@@ -5,6 +5,7 @@
 #include "billing/roomcharges.h"
 #include "data/documentnumber.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "platform/clock.h"
 
 namespace billing {
@@ -13,13 +14,6 @@ namespace {
 
 const QString RentKind = QStringLiteral("房租租金");
 const QString NotLiving = QStringLiteral("否");
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 } // namespace
 

@@ -3,19 +3,13 @@
 #include "billing/pendinglines.h"
 #include "billing/roomcharges.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/roomlock.h"
 #include "data/textformat.h"
 
 namespace billing {
 
 namespace {
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 bool run(Query &query, QString *error)
 {

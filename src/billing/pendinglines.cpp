@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/textformat.h"
 
 #include <QSet>
@@ -13,13 +14,6 @@ const QString LineColumns = QStringLiteral("zdlsh,sgdh,fjbh,Fjmc,Fjlx,Sflx,Fymc,
                                            "ySfje,Zkje,Ssje,czy,jzrq,nf,yf,fkiid,fkxm,tzbz");
 const QString LineValues = QStringLiteral(":zdlsh,:sgdh,:fjbh,:fjmc,:fjlx,:sflx,:fymc,:scdbsl,:bcdbsl,:scsbsl,:bcsbsl,"
                                           ":sl,:dj,:ysfje,:zkje,:ssje,:czy,:jzrq,:nf,:yf,:fkiid,:fkxm,:tzbz");
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 bool run(Query &query, QString *error)
 {

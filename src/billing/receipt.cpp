@@ -1,6 +1,7 @@
 #include "billing/receipt.h"
 
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/textformat.h"
 #include "platform/clock.h"
 
@@ -52,13 +53,6 @@ QString yuanInCapitals(qint64 yuan)
         text += groupInCapitals(value) + GroupUnits[g];
     }
     return text;
-}
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
 }
 
 Decimal amountOf(const Query &query, const char *column)

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/documentnumber.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/roomlock.h"
 #include "platform/clock.h"
 
@@ -13,13 +14,6 @@ namespace {
 
 const QString RentKind = QStringLiteral("房租租金");
 const QString Living = QStringLiteral("是");
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 PendingLine rentLine(const RentOut &lease, const RentBasis &basis, const QString &zdlsh, const QString &operatorCode)
 {

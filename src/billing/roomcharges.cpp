@@ -2,19 +2,13 @@
 
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
+#include "data/refusal.h"
 #include "data/textformat.h"
 
 namespace billing {
 namespace {
 
 constexpr int RecentPeriods = 6;
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 bool run(Query &query, QString *error)
 {

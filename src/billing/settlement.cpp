@@ -2,17 +2,11 @@
 
 #include "data/documentnumber.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "platform/clock.h"
 
 namespace billing {
 namespace {
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 std::optional<Decimal> sumOf(const QList<PendingLine> &lines)
 {

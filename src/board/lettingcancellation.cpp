@@ -3,6 +3,7 @@
 #include "app/operatorcontext.h"
 #include "billing/pendinglines.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/roomlock.h"
 #include "data/textformat.h"
 
@@ -38,13 +39,6 @@ struct Documents
         return values;
     }
 };
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 std::optional<Documents> documentsOf(const QSqlDatabase &db, const QString &fjbh, int fkiid, QString *error)
 {

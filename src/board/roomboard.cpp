@@ -2,6 +2,7 @@
 
 #include "billing/pendinglines.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/textformat.h"
 
 namespace board {
@@ -17,13 +18,6 @@ QString dateTimeText(const QVariant &value, const QDateTime &now)
     if (value.isNull() || !textformat::toDate(value).isValid())
         return textformat::date(now.date()) + QLatin1Char(' ') + textformat::time(now.time());
     return textformat::date(value);
-}
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
 }
 
 } // namespace

@@ -11,3 +11,12 @@ struct Refusal
 
     bool operator==(const Refusal &) const = default;
 };
+
+// Hands the reason to the caller when it asked for one; false, so that a step can end with
+// `return fail(error, reason);`.
+inline bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}

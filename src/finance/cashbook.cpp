@@ -2,6 +2,7 @@
 
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
+#include "data/refusal.h"
 #include "data/textformat.h"
 
 namespace finance {
@@ -14,13 +15,6 @@ Conditions dateConditions(const QDate &from, const QDate &until)
     conditions.from(QStringLiteral("rq"), QStringLiteral("rq0"), from);
     conditions.until(QStringLiteral("rq"), QStringLiteral("rq1"), until);
     return conditions;
-}
-
-bool fail(QString *error, const QString &why)
-{
-    if (error)
-        *error = why;
-    return false;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/operatorcontext.h"
 #include "data/database.h"
 #include "data/pinyin.h"
+#include "data/refusal.h"
 #include "data/textformat.h"
 #include "tenants/idcard.h"
 
@@ -22,13 +23,6 @@ bool run(Query &query, QString *error)
         return true;
     if (error)
         *error = query.errorText();
-    return false;
-}
-
-bool refuse(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
     return false;
 }
 
@@ -186,12 +180,12 @@ bool TenantRegister::remove(int iid, QString *error)
     if (!tenant.next())
         return transaction.commit(error); // deleted elsewhere already
     if (tenant.text(QStringLiteral("sfrz")) == Living)
-        return refuse(error, livingRefusedMessage());
+        return fail(error, livingRefusedMessage());
     const std::optional<QStringList> rooms = roomsLetTo(iid, error);
     if (!rooms)
         return false;
     if (!rooms->isEmpty())
-        return refuse(error, letRoomRefusedMessage(*rooms));
+        return fail(error, letRoomRefusedMessage(*rooms));
 
     const QString details =
         tr("房客编号：%1；房客姓名：%2；证件：%3；证件号码：%4；登记日期：%5；照片：%6")
@@ -233,7 +227,7 @@ std::optional<QStringList> TenantRegister::optionList(const QString &column, con
     static const QSet<QString> columns = {QStringLiteral("mz"), QStringLiteral("zjlx"), QStringLiteral("xb")};
     // The column's name goes into the statement: only the three of the lists.
     if (!columns.contains(column)) {
-        refuse(error, QStringLiteral("no option list for %1").arg(column));
+        fail(error, QStringLiteral("no option list for %1").arg(column));
         return std::nullopt;
     }
     Query query(m_db, QStringLiteral("select distinct %1 as fznr from zf_fkxxb order by fznr").arg(column));
