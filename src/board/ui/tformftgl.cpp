@@ -455,7 +455,7 @@ void TFormftgl::runLeaseAction(bool sayCheckOutPending, const std::function<void
     closePopUps();
     const ActionEnd end(*this);
     // A room that has entered check-out is settled first, in its charges window.
-    if (board::checkOutPending(dbhouse()->bdado(), fjbh)) {
+    if (board::checkOutPending(dbhouse()->adoacccon(), fjbh)) {
         if (sayCheckOutPending)
             showMessage(tr("此房间已进入退租状态，需先进行退租结算处理"));
         openCharges(fjbh, false);

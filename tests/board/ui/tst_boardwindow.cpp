@@ -222,8 +222,7 @@ private slots:
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         if (checkOutPending)
-            QVERIFY(f.exec(f.local, "insert into zf_fjsfmxlsb(fjbh,fymc,ssje,tzbz) values(:r,'房租租金',1,'1')",
-                           {{"r", room}}));
+            QVERIFY(f.addCheckOutLine(room));
         TFormftgl board;
         QVERIFY(BoardWindowFixture::select(board, room));
         QVERIFY(board.findChild<RoomPopUp *>()->isVisible());
