@@ -4,6 +4,7 @@
 #include "billing/ui/tformjsgl.h"
 #include "billing/ui/tformtzgl.h"
 #include "billing/ui/tformxzgl.h"
+#include "board/ui/roompopup.h"
 #include "board/ui/tformftgl.h"
 #include "board/ui/tilemodel.h"
 #include "common/testregistry.h"
@@ -223,26 +224,42 @@ private slots:
         f.clock.set(QDateTime(QDate(2024, 7, 20), QTime(9, 0)));
         f.prompt.clear();
         QString refund;
-        onNextDialog<TFormtzgl>([&f, &seen, &refund](TFormtzgl *checkOut) {
+        onNextDialog<TFormtzgl>([&refund](TFormtzgl *checkOut) {
             refund = box(*checkOut, "ytyj")->text();
             typeInto(*checkOut, "dqrq", "2024-07-20");
             QTest::keyClick(checkOut->focusWidget(), Qt::Key_Tab);
             typeInto(*checkOut, "ysfje", "700");
             typeInto(*checkOut, "sgdh", "NO.3");
-            settleOnNextCharges(f, seen);
+            // The charges window it hands over to is left without settling.
+            onNextDialog<TFormfjsf>([](TFormfjsf *) {});
             QTest::mouseClick(button(*checkOut, "save"), Qt::LeftButton);
         });
-        f.prompt.answer({true});
         QVERIFY(RoadFixture::select(board, FreeRoom));
+        QVERIFY(board.findChild<RoomPopUp *>()->text().endsWith(QStringLiteral("已结算收费：4100元")));
         board.checkOutRoom();
         QCOMPARE(refund, QStringLiteral("500"));
-        QCOMPARE(f.prompt.texts(), (QStringList{"您确定要打印单据吗？", "收费成功！"}));
+        QVERIFY(f.prompt.texts().isEmpty());
         const QString checkOutLines =
             QStringLiteral("zdlsh=SF24072000200001;sgdh=NO.3;fjbh=B-202;fymc=房租租金;dj=700;sl=1;ysfje=700;zkje=0;"
                            "ssje=700;czy=clerk;fkxm=李四;fkiid=%1;tzbz=1\n"
                            "zdlsh=SF24072000200001;sgdh=NO.3;fjbh=B-202;fymc=押金;dj=500;sl=-1;ysfje=-500;zkje=0;"
                            "ssje=-500;czy=clerk;fkxm=李四;fkiid=%1;tzbz=1")
                 .arg(f.newTenant);
+        QCOMPARE(f.lines(f.db()), checkOutLines);
+        QCOMPARE(f.lines(f.local()), checkOutLines);
+        QCOMPARE(f.room(), QStringLiteral("fjzt=已租;fkxm=李四;fkiid=%1;ksrq=2024-07-06;dqrq=2024-07-20;"
+                                          "yjrq=2024-07-29;yfsl=1;zqts=31;rs=2")
+                               .arg(f.newTenant));
+        QCOMPARE(f.tenantFlag(), QStringLiteral("否"));
+        QCOMPARE(RoadFixture::tileState(board, FreeRoom), QStringLiteral("退租中"));
+
+        // Settled from the board's own "房间收费": the room is free.
+        f.prompt.answer({true});
+        settleOnNextCharges(f, seen);
+        QVERIFY(RoadFixture::select(board, FreeRoom));
+        board.roomCharges();
+        QCOMPARE(f.prompt.texts(), (QStringList{"您确定要打印单据吗？", "收费成功！"}));
+        QCOMPARE(seen.title, QStringLiteral("出租收费管理|房间号为B-202 西区202室的收费明细表"));
         QCOMPARE(seen.serverLines, checkOutLines);
         QCOMPARE(seen.localLines, checkOutLines);
         QCOMPARE(f.room(), QStringLiteral("fjzt=空闲;fkxm=;fkiid=0;ksrq=2024-07-06;dqrq=2024-07-20;"
