@@ -119,8 +119,9 @@ void settleOnNextCharges(RoadFixture &f, ChargesSeen &seen)
 } // namespace
 
 // A new operator's day on the room status board: a free room let, its deposit taken and settled, the lease
-// renewed and settled, the room checked out and settled and free again; every window opened by the one before it,
-// and after each step the rows on the server and on the workstation.
+// renewed and settled, the room checked out, its lines settled later from the board's charges and the room free
+// again; every window opened by the one before it, and after each step the rows on the server and on the
+// workstation.
 class TestBoardRoad : public QObject
 {
     Q_OBJECT
