@@ -215,8 +215,7 @@ private slots:
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         if (checkOutPending)
-            QVERIFY(f.exec(f.server, "insert into zf_fjsfmxlsb(fjbh,fymc,ssje,tzbz) values(:r,'房租租金',1,'1')",
-                           {{"r", room}}));
+            QVERIFY(f.addCheckOutLine(room));
         TFormftgl board;
         QVERIFY(BoardWindowFixture::select(board, room));
         QVERIFY(board.findChild<RoomPopUp *>()->isVisible());
