@@ -229,9 +229,9 @@ bool RoomBoard::releaseReservation(const QString &fjbh, QString *error) const
            transaction.commit(error);
 }
 
-bool checkOutPending(const QSqlDatabase &server, const QString &fjbh)
+bool checkOutPending(const QSqlDatabase &db, const QString &fjbh)
 {
-    return scalar(server,
+    return scalar(db,
                   QStringLiteral("select count(*) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh and tzbz= :tzbz "),
                   {{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("tzbz"), billing::CheckOutMark}})
                .toInt() > 0;

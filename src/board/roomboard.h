@@ -113,8 +113,8 @@ private:
     QSqlDatabase m_server;
 };
 
-// Whether the room has entered check-out: its pending lines carry the check-out mark. Asked of the server copies,
-// as the tiles are, so that a room checked out on another workstation is settled first here too.
-bool checkOutPending(const QSqlDatabase &server, const QString &fjbh);
+// Whether the room has entered check-out: its pending lines carry the check-out mark. Asked of the server
+// copies, as the tiles are, it covers every workstation; asked of the local database, this one.
+bool checkOutPending(const QSqlDatabase &db, const QString &fjbh);
 
 } // namespace board

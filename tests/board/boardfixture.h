@@ -41,6 +41,15 @@ struct BoardFixture : BillingFixture
                     {{"fjbh", fjbh}});
     }
 
+    // The local copy of addCheckOutLine's line: the room was checked out on this workstation.
+    bool addLocalCopyOfCheckOutLine(const QString &fjbh)
+    {
+        return exec(local,
+                    "insert into zf_fjsfmxlsb(zdlsh,fjbh,sflx,fymc,ssje,tzbz) "
+                    "values('SF24050600100001',:fjbh,'房租租金','房租租金',100,'1')",
+                    {{"fjbh", fjbh}});
+    }
+
     // Every room state of the board, with the tile each one should give ("number|caption|state|warning").
     bool addEveryState()
     {

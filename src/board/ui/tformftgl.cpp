@@ -454,8 +454,13 @@ void TFormftgl::runLeaseAction(bool sayCheckOutPending, const std::function<void
     const QString fjbh = m_selectedRoom;
     closePopUps();
     const ActionEnd end(*this);
-    // A room that has entered check-out is settled first, in its charges window.
+    // A room that has entered check-out is settled first, in its charges window. The lines are in the local
+    // database of the workstation that checked it out, so only that one can settle them.
     if (board::checkOutPending(dbhouse()->adoacccon(), fjbh)) {
+        if (!board::checkOutPending(dbhouse()->bdado(), fjbh)) {
+            showMessage(tr("此房间已在其他工作站办理退租，需在那台工作站进行退租结算处理！"));
+            return;
+        }
         if (sayCheckOutPending)
             showMessage(tr("此房间已进入退租状态，需先进行退租结算处理"));
         openCharges(fjbh, false);

@@ -52,6 +52,9 @@ QString describe(const Opened &opened)
 
 // The board on the data module's connections (server of either engine, local SQLite), the rooms of every state,
 // stand-ins for the four room windows, a scripted prompt and a clock on 6 May 2024.
+// Where the room's check-out line is pending.
+constexpr int NoCheckOut = 0, HereCheckOut = 1, ElsewhereCheckOut = 2;
+
 struct BoardWindowFixture : BoardFixture
 {
     explicit BoardWindowFixture(Engine engine = Engine::Sqlite)
@@ -163,7 +166,7 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("room");
-        QTest::addColumn<bool>("checkOutPending"); // a check-out line of another workstation
+        QTest::addColumn<int>("checkOut"); // a check-out line: NoCheckOut, HereCheckOut or ElsewhereCheckOut
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<QStringList>("messages");
         const auto window = [](const QString &key, const QString &fjbh, int fkiid) {
@@ -172,50 +175,58 @@ private slots:
                     u'|')};
         };
         QTest::newRow("rent a free room") << "rent"
-                                          << "R1" << false << window("TFormczxzgl", "R1", 0) << QStringList{};
+                                          << "R1" << NoCheckOut << window("TFormczxzgl", "R1", 0) << QStringList{};
         QTest::newRow("rent a let room") << "rent"
-                                         << "R2" << false << QStringList{}
+                                         << "R2" << NoCheckOut << QStringList{}
                                          << QStringList{"此房间已租,请进行续租操作！"};
         QTest::newRow("rent a room in check-out") << "rent"
-                                                  << "R2" << true << window("TFormfjsf", "R2", 7)
+                                                  << "R2" << HereCheckOut << window("TFormfjsf", "R2", 7)
                                                   << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
         QTest::newRow("renew a let room") << "renew"
-                                          << "A 101" << false << window("TFormxzgl", "A 101", 10) << QStringList{};
+                                          << "A 101" << NoCheckOut << window("TFormxzgl", "A 101", 10) << QStringList{};
         QTest::newRow("renew a free room")
             << "renew"
-            << "R1" << false << QStringList{} << QStringList{"此房间还没有出租，不能续租！"};
+            << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间还没有出租，不能续租！"};
         QTest::newRow("renew a room in check-out") << "renew"
-                                                   << "R2" << true << window("TFormfjsf", "R2", 7)
+                                                   << "R2" << HereCheckOut << window("TFormfjsf", "R2", 7)
                                                    << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
         QTest::newRow("check out a let room") << "checkOut"
-                                              << "R2" << false << window("TFormtzgl", "R2", 7) << QStringList{};
+                                              << "R2" << NoCheckOut << window("TFormtzgl", "R2", 7) << QStringList{};
         QTest::newRow("check out a free room")
             << "checkOut"
-            << "R1" << false << QStringList{} << QStringList{"此房间不是已租状态，不能退租！"};
-        QTest::newRow("check out a room in check-out") << "checkOut"
-                                                       << "R2" << true << window("TFormfjsf", "R2", 7) << QStringList{};
+            << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间不是已租状态，不能退租！"};
+        QTest::newRow("check out a room in check-out")
+            << "checkOut"
+            << "R2" << HereCheckOut << window("TFormfjsf", "R2", 7) << QStringList{};
+        for (const char *action : {"rent", "renew", "checkOut"})
+            QTest::addRow("%s, checked out on another workstation", action)
+                << action << "R2" << ElsewhereCheckOut << QStringList{}
+                << QStringList{"此房间已在其他工作站办理退租，需在那台工作站进行退租结算处理！"};
         QTest::newRow("charges of a let room") << "charges"
-                                               << "R2" << false << window("TFormfjsf", "R2", 7) << QStringList{};
+                                               << "R2" << NoCheckOut << window("TFormfjsf", "R2", 7) << QStringList{};
         QTest::newRow("charges of a free room")
             << "charges"
-            << "R1" << false << QStringList{} << QStringList{"此房间还没有出租，不能收费！"};
+            << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间还没有出租，不能收费！"};
         QTest::newRow("double click on a free room")
             << "doubleClick"
-            << "R1" << false << QStringList{} << QStringList{"此房间还没有出租，不能收费,请先进行出租操作！"};
-        QTest::newRow("double click on a let room") << "doubleClick"
-                                                    << "R3" << false << window("TFormfjsf", "R3", 8) << QStringList{};
+            << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间还没有出租，不能收费,请先进行出租操作！"};
+        QTest::newRow("double click on a let room")
+            << "doubleClick"
+            << "R3" << NoCheckOut << window("TFormfjsf", "R3", 8) << QStringList{};
     }
     void actionsOpenTheirWindows()
     {
         QFETCH(QString, action);
         QFETCH(QString, room);
-        QFETCH(bool, checkOutPending);
+        QFETCH(int, checkOut);
         QFETCH(QStringList, opened);
         QFETCH(QStringList, messages);
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        if (checkOutPending)
+        if (checkOut != NoCheckOut)
             QVERIFY(f.addCheckOutLine(room));
+        if (checkOut == HereCheckOut)
+            QVERIFY(f.addLocalCopyOfCheckOutLine(room));
         TFormftgl board;
         QVERIFY(BoardWindowFixture::select(board, room));
         QVERIFY(board.findChild<RoomPopUp *>()->isVisible());
