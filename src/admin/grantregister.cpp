@@ -15,8 +15,7 @@ std::optional<QList<GrantableFunction>> readFunctions(const QSqlDatabase &db, co
                                                       const QString &cname, QString *error)
 {
     Query query(db, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bind(it.key(), it.value());
+    query.bind(params);
     if (!query.exec()) {
         fail(error, query.errorText());
         return std::nullopt;

@@ -106,8 +106,7 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
     const QString settledLines =
         QStringLiteral(" from zf_fjsfmxb where fjbh= :fjbh and ") + documents->linesCondition();
     Query settled(m_server, QStringLiteral("select count(*), sum(ssje)") + settledLines);
-    for (auto it = documents->params.cbegin(); it != documents->params.cend(); ++it)
-        settled.bind(it.key(), it.value());
+    settled.bind(documents->params);
     if (!settled.exec() || !settled.next()) {
         fail(error, settled.errorText());
         return Outcome::Failed;

@@ -114,8 +114,7 @@ std::optional<Decimal> CashBook::balance(const QDate &from, const QDate &until, 
         conditions.add(QStringLiteral("bz= :bz"), {{QStringLiteral("bz"), kind}});
         const Statement total = conditions.statement(QStringLiteral("select sum(je) as expr1001 from zf_cwb"));
         Query query(m_db, total.sql);
-        for (auto it = total.params.cbegin(); it != total.params.cend(); ++it)
-            query.bind(it.key(), it.value());
+        query.bind(total.params);
         if (!query.exec() || !query.next()) {
             fail(error, query.errorText());
             return std::nullopt;

@@ -7,7 +7,7 @@ namespace reports {
 Conditions MeterFilter::conditions() const
 {
     Conditions conditions;
-    roomNumberOrName(conditions, room);
+    conditions.beginsWithAny({QStringLiteral("fjbh"), QStringLiteral("fjmc")}, room);
     if (!tenant.isEmpty())
         conditions.add(QStringLiteral("fkxm= :fkxm"), {{QStringLiteral("fkxm"), tenant}});
     if (year)

@@ -2,22 +2,11 @@
 
 namespace reports {
 
-Conditions &roomNumberOrName(Conditions &conditions, const QString &text)
-{
-    if (text.isEmpty())
-        return conditions;
-    const QString pattern = prefixPattern(text);
-    return conditions.add(QStringLiteral("(") + beginsWith(QStringLiteral("fjbh")) + QStringLiteral(" or ") +
-                              beginsWith(QStringLiteral("fjmc")) + QStringLiteral(")"),
-                          {{QStringLiteral("fjbh"), pattern}, {QStringLiteral("fjmc"), pattern}});
-}
-
 std::optional<QList<Decimal>> readSums(const QSqlDatabase &db, const Statement &statement, const QStringList &columns,
                                        QString *error)
 {
     Query query(db, statement.sql);
-    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-        query.bind(it.key(), it.value());
+    query.bind(statement.params);
     if (!query.exec()) {
         if (error)
             *error = query.errorText();

@@ -11,10 +11,6 @@
 
 namespace reports {
 
-// "房间编号或名称": the room number or the room name begins with the text (case-blind, the typed "%" and "_"
-// plain); no condition for an empty text.
-Conditions &roomNumberOrName(Conditions &conditions, const QString &text);
-
 // The sums a query window shows under its list, read from one statement with the list's own conditions, in
 // the order of the columns named. A sum over no rows is 0. Nothing, with the reason, when the statement fails.
 std::optional<QList<Decimal>> readSums(const QSqlDatabase &db, const Statement &statement, const QStringList &columns,

@@ -8,7 +8,7 @@ namespace reports {
 Statement RentalQueries::situation(const QString &roomText, const QString &state)
 {
     Conditions conditions;
-    roomNumberOrName(conditions, roomText);
+    conditions.beginsWithAny({QStringLiteral("fjbh"), QStringLiteral("fjmc")}, roomText);
     if (isRoomState(state))
         conditions.add(QStringLiteral("fjzt= :fjzt"), {{QStringLiteral("fjzt"), state}});
     else
