@@ -1,11 +1,12 @@
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
+#include "app/programsettings.h"
 #include "app/setup.h"
-#include "app/tglobal.h"
 #include "app/translations.h"
-#include "app/ui/tformmain.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "platform/prompt.h"
 #include "platform/ui/qtprompt.h"
+#include "windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,18 +43,18 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(applicationTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lanting.png")));
     installQtTranslations();
-    TGlobal settings(QCoreApplication::applicationFilePath());
+    ProgramSettings settings(QCoreApplication::applicationFilePath());
 
     QtPrompt prompt;
     Prompt::install(&prompt);
-    windowcatalogue::registerAllWindows();
+    registerAllWindows();
 
-    Tdbhouse data;
-    TFormmain frame(data, &settings);
+    DatabaseConnections data;
+    MainWindow frame(data, &settings);
     // --startup-probe: show the login at once, report the time since process start, and end.
     if (hasOption(argc, argv, "--startup-probe")) {
         frame.loginTimer().setInterval(0);
-        QObject::connect(&frame, &TFormmain::loginShown, &app, [&] {
+        QObject::connect(&frame, &MainWindow::loginShown, &app, [&] {
             std::printf("login shown after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
             std::fflush(stdout);
             QCoreApplication::exit(0);

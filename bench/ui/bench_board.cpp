@@ -2,8 +2,8 @@
 // paint (goal 250 ms), a refresh that finds nothing changed (20 ms median, no picture read), a refresh with 50 rooms
 // changed (40 ms), switching category (50 ms), and 1,000 refreshes without memory growth. Runs offscreen on the
 // PostgreSQL server named by LANTING_TEST_PG_PORT, else on a SQLite file.
-#include "app/dbhouse.h"
-#include "board/ui/tformftgl.h"
+#include "app/databaseconnections.h"
+#include "board/ui/roomboardwindow.h"
 #include "board/ui/tilemodel.h"
 #include "board/ui/tilepictures.h"
 #include "data/database.h"
@@ -52,18 +52,18 @@ bool mixStates(const QSqlDatabase &db, QString *error)
 
 struct Office
 {
-    Office() : server(Tdbhouse::MainConnection)
+    Office() : server(DatabaseConnections::MainConnection)
     {
         QString error;
         ready = server.isReady() && benchsupport::fillRooms(server.db(), RoomCount, &error) &&
                 mixStates(server.db(), &error) &&
-                openConnection(Tdbhouse::LocalConnection,
+                openConnection(DatabaseConnections::LocalConnection,
                                ConnectionTarget::sqliteFile(dir.filePath(QStringLiteral("local.db")), false), &error) &&
                 schema::ensure(data.bdado(), &error);
         if (!ready)
             qWarning() << "office:" << error;
     }
-    Tdbhouse data;
+    DatabaseConnections data;
     benchsupport::BenchDatabase server;
     QTemporaryDir dir;
     bool ready = false;
@@ -81,7 +81,7 @@ long residentKilobytes()
 }
 
 // Shows the board and paints it once, as the operator sees it first.
-void showAndPaint(TFormftgl &board)
+void showAndPaint(RoomBoardWindow &board)
 {
     board.resize(1280, 800);
     board.show();
@@ -128,7 +128,7 @@ void BM_OpenBoardToFirstPaint(benchmark::State &state)
     timed(
         state, [] {},
         [&tiles] {
-            TFormftgl board;
+            RoomBoardWindow board;
             showAndPaint(board);
             tiles = board.model()->rowCount();
         });
@@ -150,7 +150,7 @@ struct ShownBoard
         board.refresh();
         QCoreApplication::processEvents();
     }
-    TFormftgl board;
+    RoomBoardWindow board;
     int changes = 0;
 };
 
@@ -193,7 +193,7 @@ void BM_SwitchCategory(benchmark::State &state)
 {
     if (!officeReady(state))
         return;
-    TFormftgl board;
+    RoomBoardWindow board;
     showAndPaint(board);
     auto *category = board.findChild<QComboBox *>(QStringLiteral("category"));
     int choice = 0;

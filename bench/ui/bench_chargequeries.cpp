@@ -3,7 +3,7 @@
 // under 300 ms) and in the line window (under 500 ms), the line window without date bounds (the grid must open
 // without reading every line), and a report of about 90 pages to PDF (under 5 s). Run on PostgreSQL with
 // LANTING_TEST_PG_PORT set; LANTING_BENCH_EXPLAIN=1 prints the query plans of the statements.
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "data/pagedquerymodel.h"
 #include "data/ui/bandedreport.h"
 #include "data/ui/datagrid.h"
@@ -11,8 +11,8 @@
 #include "platform/clock.h"
 #include "platform/ui/printoutput.h"
 #include "reports/chargequeries.h"
-#include "reports/ui/tformsfhzcx.h"
-#include "reports/ui/tformsfmxcx.h"
+#include "reports/ui/chargelineswindow.h"
+#include "reports/ui/chargesummarywindow.h"
 
 #include "common/benchdatabase.h"
 #include "common/benchsupport.h"
@@ -40,8 +40,8 @@ struct Volume
         if (!ready)
             qWarning() << "volume:" << error;
     }
-    Tdbhouse data;
-    benchsupport::BenchDatabase db{Tdbhouse::MainConnection};
+    DatabaseConnections data;
+    benchsupport::BenchDatabase db{DatabaseConnections::MainConnection};
     bool ready = false;
 };
 
@@ -85,7 +85,7 @@ void BM_SummaryLast30Days(benchmark::State &state)
 {
     if (skipWithoutVolume(state))
         return;
-    TFormsfhzcx window;
+    ChargeSummaryWindow window;
     search(state, window);
 }
 BENCHMARK(BM_SummaryLast30Days)->Unit(benchmark::kMillisecond);
@@ -94,7 +94,7 @@ void BM_SummaryNoDateBounds(benchmark::State &state)
 {
     if (skipWithoutVolume(state))
         return;
-    TFormsfhzcx window;
+    ChargeSummaryWindow window;
     clearDates(window);
     search(state, window);
 }
@@ -104,7 +104,7 @@ void BM_LineListLast30Days(benchmark::State &state)
 {
     if (skipWithoutVolume(state))
         return;
-    TFormsfmxcx window;
+    ChargeLinesWindow window;
     search(state, window);
 }
 BENCHMARK(BM_LineListLast30Days)->Unit(benchmark::kMillisecond);
@@ -113,7 +113,7 @@ void BM_LineListNoDateBounds(benchmark::State &state)
 {
     if (skipWithoutVolume(state))
         return;
-    TFormsfmxcx window;
+    ChargeLinesWindow window;
     clearDates(window);
     search(state, window);
 }
@@ -124,7 +124,7 @@ void BM_LineListNoDateBoundsJump(benchmark::State &state)
 {
     if (skipWithoutVolume(state))
         return;
-    TFormsfmxcx window;
+    ChargeLinesWindow window;
     clearDates(window);
     window.resize(1300, 800);
     window.show();
@@ -151,7 +151,7 @@ void BM_LineReportToPdf(benchmark::State &state)
 {
     if (skipWithoutVolume(state))
         return;
-    TFormsfmxcx window;
+    ChargeLinesWindow window;
     setDates(window, QDate::currentDate().addDays(-state.range(0) + 1), QDate::currentDate());
     window.search();
     QTemporaryDir dir;

@@ -2,11 +2,11 @@
 // it must stay under 100 ms; listing the settled tab is measured beside it. A receipt of 30 lines into a PDF file,
 // in either layout, under 100 ms. Runs offscreen, on the PostgreSQL server of LANTING_TEST_PG_PORT when set (a
 // database of its own), else on SQLite files.
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
 #include "billing/pendinglines.h"
 #include "billing/ui/receiptreports.h"
-#include "billing/ui/tformfjsf.h"
+#include "billing/ui/roomchargeswindow.h"
 #include "data/ui/datagrid.h"
 #include "platform/clock.h"
 #include "platform/ui/printoutput.h"
@@ -26,7 +26,7 @@ struct Office
     {
         QString error;
         ready = server.isReady() &&
-                openConnection(Tdbhouse::LocalConnection,
+                openConnection(DatabaseConnections::LocalConnection,
                                ConnectionTarget::sqliteFile(dir.filePath(QStringLiteral("local.db")), false), &error) &&
                 schema::ensure(data.bdado(), &error) && fill(&error);
         if (!ready)
@@ -63,8 +63,8 @@ struct Office
         return true;
     }
 
-    benchsupport::BenchDatabase server{Tdbhouse::MainConnection};
-    Tdbhouse data;
+    benchsupport::BenchDatabase server{DatabaseConnections::MainConnection};
+    DatabaseConnections data;
     QTemporaryDir dir;
     bool ready = false;
 };
@@ -81,7 +81,7 @@ void BM_OpenChargesWindow(benchmark::State &state)
     }
     int pending = 0;
     for (auto _ : state) {
-        TFormfjsf window(Room);
+        RoomChargesWindow window(Room);
         window.show();
         QCoreApplication::processEvents();
         pending = window.findChild<DataGrid *>(QStringLiteral("pendingGrid"))->rowCount();
@@ -98,7 +98,7 @@ void BM_ListTheSettledTab(benchmark::State &state)
         state.SkipWithError("office");
         return;
     }
-    TFormfjsf window(Room);
+    RoomChargesWindow window(Room);
     window.show();
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabs"));
     int settled = 0;
@@ -141,7 +141,7 @@ void BM_ThirtyLineReceiptToPdf(benchmark::State &state)
             return;
         }
     }
-    state.SetLabel(meterReadings ? "TFormdjdyk" : "TFormdjdy");
+    state.SetLabel(meterReadings ? "ReadingsReceiptReport" : "ReceiptReport");
 }
 BENCHMARK(BM_ThirtyLineReceiptToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

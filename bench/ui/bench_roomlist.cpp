@@ -1,11 +1,11 @@
 // The room list window "房间信息" with 5,000 rooms, as the operator meets it: opening the window (query, grid,
 // column widths) and answering "查询". Goal: each under 100 ms. Runs offscreen on a SQLite database file.
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "data/database.h"
 #include "data/query.h"
 #include "data/schema.h"
 #include "data/ui/datagrid.h"
-#include "rooms/ui/tformfjxx.h"
+#include "rooms/ui/roomlistwindow.h"
 
 #include "common/benchsupport.h"
 #include <QApplication>
@@ -23,13 +23,13 @@ struct Office
     Office()
     {
         QString error;
-        ready = openConnection(Tdbhouse::MainConnection,
+        ready = openConnection(DatabaseConnections::MainConnection,
                                ConnectionTarget::sqliteFile(dir.filePath(QStringLiteral("rooms.db")), false), &error) &&
                 schema::ensure(data.adoacccon(), &error) &&
                 benchsupport::fillRooms(data.adoacccon(), RoomCount, &error);
     }
     QTemporaryDir dir;
-    Tdbhouse data;
+    DatabaseConnections data;
     bool ready = false;
 };
 
@@ -48,7 +48,7 @@ void BM_OpenRoomListWindow(benchmark::State &state)
     }
     int rows = 0;
     for (auto _ : state) {
-        TFormfjxx list;
+        RoomListWindow list;
         rows = list.findChild<DataGrid *>(QStringLiteral("grid"))->rowCount();
     }
     if (rows != RoomCount)
@@ -62,7 +62,7 @@ void BM_SearchInRoomListWindow(benchmark::State &state)
         state.SkipWithError("database");
         return;
     }
-    TFormfjxx list;
+    RoomListWindow list;
     list.resize(1300, 700);
     list.show();
     auto *search = list.findChild<QLineEdit *>(QStringLiteral("search"));

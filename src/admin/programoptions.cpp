@@ -1,6 +1,6 @@
 #include "admin/programoptions.h"
 
-#include "app/tglobal.h"
+#include "app/programsettings.h"
 #include "data/query.h"
 
 ProgramOptions::ProgramOptions(const QSqlDatabase &db) : m_db(db) {}
@@ -19,17 +19,17 @@ ProgramOptions::UnitPrices ProgramOptions::unitPrices(QString *error) const
             Decimal::fromVariant(query.value(QStringLiteral("sfdj")))};
 }
 
-bool ProgramOptions::feePerArea(const TGlobal &settings)
+bool ProgramOptions::feePerArea(const ProgramSettings &settings)
 {
     return settings.strmj == QStringLiteral("是");
 }
 
-bool ProgramOptions::printsMeterReadings(const TGlobal &settings)
+bool ProgramOptions::printsMeterReadings(const ProgramSettings &settings)
 {
     return settings.strdysd == QLatin1String("1");
 }
 
-bool ProgramOptions::save(TGlobal &settings, bool perArea, bool meterReadings, QString *error) const
+bool ProgramOptions::save(ProgramSettings &settings, bool perArea, bool meterReadings, QString *error) const
 {
     const QString unwritable = QStringLiteral("无法写入配置文件%1").arg(settings.IniPath);
     Transaction transaction(m_db);

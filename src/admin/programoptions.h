@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-class TGlobal;
+class ProgramSettings;
 
 // The two program options of the ini file that the parameters window switches, and the water and
 // electricity unit prices of zf_sdfdjb kept beside them.
@@ -23,13 +23,13 @@ public:
     UnitPrices unitPrices(QString *error = nullptr) const;
 
     // strmj "是": the property management fee is charged per square metre of room area.
-    static bool feePerArea(const TGlobal &settings);
+    static bool feePerArea(const ProgramSettings &settings);
     // strdysd "1": receipts print the water and electricity meter readings.
-    static bool printsMeterReadings(const TGlobal &settings);
+    static bool printsMeterReadings(const ProgramSettings &settings);
 
     // Resets both unit prices to 0, sets both options and writes the ini file at once, after the prices are
     // committed. On a failure the options, the ini file and the prices keep their former values.
-    bool save(TGlobal &settings, bool perArea, bool meterReadings, QString *error = nullptr) const;
+    bool save(ProgramSettings &settings, bool perArea, bool meterReadings, QString *error = nullptr) const;
 
 private:
     QSqlDatabase m_db;

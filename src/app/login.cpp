@@ -1,18 +1,18 @@
 #include "app/login.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
-#include "app/tglobal.h"
+#include "app/programsettings.h"
 #include "data/decimal.h"
 #include "data/query.h"
 #include "data/schema.h"
 
-LoginService::LoginService(Tdbhouse &data, TGlobal *settings) : m_data(data), m_settings(settings) {}
+LoginService::LoginService(DatabaseConnections &data, ProgramSettings *settings) : m_data(data), m_settings(settings) {}
 
 bool LoginService::reachedOperatorCheck(LoginOutcome outcome)
 {
-    return outcome == LoginOutcome::UnknownOperator || outcome == LoginOutcome::WrongPassword
-           || outcome == LoginOutcome::Success;
+    return outcome == LoginOutcome::UnknownOperator || outcome == LoginOutcome::WrongPassword ||
+           outcome == LoginOutcome::Success;
 }
 
 QString LoginService::message(LoginOutcome outcome)

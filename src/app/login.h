@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-class Tdbhouse;
-class TGlobal;
+class DatabaseConnections;
+class ProgramSettings;
 
 // The work of one login attempt, without the window: checks in their order, the server connection,
 // the property fee item, the operator check and the operator context.
@@ -29,7 +29,7 @@ struct LoginRequest
 class LoginService
 {
 public:
-    LoginService(Tdbhouse &data, TGlobal *settings);
+    LoginService(DatabaseConnections &data, ProgramSettings *settings);
 
     LoginOutcome attempt(const LoginRequest &request);
     // The error of the last connection failure, for support.
@@ -47,7 +47,7 @@ public:
     static QStringList grantedFunctions(const QSqlDatabase &db, const QString &operatorCode);
 
 private:
-    Tdbhouse &m_data;
-    TGlobal *m_settings;
+    DatabaseConnections &m_data;
+    ProgramSettings *m_settings;
     QString m_error;
 };

@@ -136,7 +136,7 @@ CardReadResult CardReading::readCard()
         return {Outcome::NotRead, std::nullopt, QString()};
     if (m_reader.getBmp(photoFile(), m_port.interfaceKind()) != CardReader::PhotoDecoded)
         return {Outcome::PhotoNotDecoded, std::nullopt, QString()};
-    std::optional<TIDCard> card = TIDCard::fromFile(textFile());
+    std::optional<IdCard> card = IdCard::fromFile(textFile());
     if (!card || !QFile::exists(bitmapFile()))
         return {Outcome::Failed, std::nullopt, QString()};
     return {Outcome::Read, std::move(card), bitmapFile()};

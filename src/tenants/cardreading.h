@@ -39,7 +39,7 @@ struct CardReadResult
         Read,
     };
     Outcome outcome = Outcome::NotRead;
-    std::optional<TIDCard> card;
+    std::optional<IdCard> card;
     QString bitmap;
 };
 

@@ -67,7 +67,7 @@ QString sexName(const QString &code)
 
 } // namespace
 
-const QStringList &TIDCard::nationTable()
+const QStringList &IdCard::nationTable()
 {
     static const QStringList table = {
         QStringLiteral("汉族"),       QStringLiteral("蒙古族"),     QStringLiteral("回族"),
@@ -94,7 +94,7 @@ const QStringList &TIDCard::nationTable()
     return table;
 }
 
-std::optional<TIDCard> TIDCard::fromFile(const QString &path)
+std::optional<IdCard> IdCard::fromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -102,12 +102,12 @@ std::optional<TIDCard> TIDCard::fromFile(const QString &path)
     return fromBytes(file.readAll());
 }
 
-std::optional<TIDCard> TIDCard::fromBytes(const QByteArray &bytes)
+std::optional<IdCard> IdCard::fromBytes(const QByteArray &bytes)
 {
     const QString text = tenants::textUpToNul(bytes);
     if (text.size() < CardTextLength)
         return std::nullopt;
-    TIDCard card;
+    IdCard card;
     card.m_nationCode = field(text, NationRun);
     const int nation = nationNumber(card.m_nationCode);
     if (nation < 1 || nation > nationTable().size())

@@ -7,13 +7,13 @@
 
 // The card record: the fields of the text file the reader library writes for a second-generation identity
 // card (UTF-16LE, fixed runs of characters). A record is only ever made whole from one file.
-class TIDCard
+class IdCard
 {
 public:
     // Nothing when the file cannot be read, is shorter than the fields, or holds a nation code that is not a
     // number from 1 to 58.
-    static std::optional<TIDCard> fromFile(const QString &path);
-    static std::optional<TIDCard> fromBytes(const QByteArray &bytes);
+    static std::optional<IdCard> fromFile(const QString &path);
+    static std::optional<IdCard> fromBytes(const QByteArray &bytes);
 
     QString name() const { return m_name; }
     QString sexCode() const { return m_sexCode; }
@@ -33,7 +33,7 @@ public:
     static const QStringList &nationTable();
 
 private:
-    TIDCard() = default;
+    IdCard() = default;
 
     QString m_name, m_sexCode, m_sex, m_nationCode, m_nation, m_birthDate, m_address, m_idNumber, m_authority,
         m_validFrom, m_validTo;

@@ -1,7 +1,7 @@
 #include "admin/optionlists.h"
 #include "admin/programoptions.h"
 #include "admin/receiptheader.h"
-#include "app/tglobal.h"
+#include "app/programsettings.h"
 #include "common/testdb.h"
 #include "common/testregistry.h"
 #include "data/query.h"
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(options.unitPrices().water, Decimal(3));
 
         QTemporaryDir dir;
-        TGlobal settings(dir.filePath(QStringLiteral("lanting")));
+        ProgramSettings settings(dir.filePath(QStringLiteral("lanting")));
         settings.strmj = perArea ? QStringLiteral("否") : QStringLiteral("是");
         settings.strdysd = readings ? QStringLiteral("0") : QStringLiteral("1");
         QString error;
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(execute(db, "update zf_sdfdjb set dfdj=1.5, sfdj=3"));
         QVERIFY(!commitFails || testdb::refuseCommits(db, QStringLiteral("zf_sdfdjb")));
         QTemporaryDir dir;
-        TGlobal settings(dir.filePath(folder + QStringLiteral("/lanting")));
+        ProgramSettings settings(dir.filePath(folder + QStringLiteral("/lanting")));
         settings.write();
         const QByteArray ini = iniText(settings.IniPath);
         QString error;

@@ -1,7 +1,7 @@
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "app/login.h"
 #include "app/operatorcontext.h"
-#include "app/tglobal.h"
+#include "app/programsettings.h"
 #include "common/fixturesetup.h"
 #include "common/testdb.h"
 #include "common/testhome.h"
@@ -35,8 +35,8 @@ class TestLogin : public QObject
 
         TestHome home;
         testdb::ScratchDatabase server;
-        TGlobal settings;
-        Tdbhouse data;
+        ProgramSettings settings;
+        DatabaseConnections data;
         QString serverField;
     };
 
@@ -93,7 +93,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, message);
         TestHome home;
-        Tdbhouse data;
+        DatabaseConnections data;
         LoginService service(data, nullptr);
         QCOMPARE(int(service.attempt({server, code, password})), outcome);
         QCOMPARE(LoginService::message(LoginOutcome(outcome)), message);
@@ -104,7 +104,7 @@ private slots:
     void unreachableServerFails()
     {
         TestHome home;
-        Tdbhouse data;
+        DatabaseConnections data;
         qputenv("LANTING_PG_PORT", "1"); // nothing listens on port 1
         LoginService service(data, nullptr);
         QCOMPARE(service.attempt({QStringLiteral("127.0.0.1"), QStringLiteral("admin"), QStringLiteral("1")}),
@@ -180,7 +180,7 @@ private slots:
     void hintFollowsTheLocalAdminPassword()
     {
         TestHome home;
-        Tdbhouse data;
+        DatabaseConnections data;
         QString error;
         QVERIFY(data.openMainOnLocal(home.localDatabase(), &error));
         QVERIFY(LoginService::adminHasInitialPassword(data.adoacccon()));

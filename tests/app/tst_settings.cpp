@@ -1,5 +1,5 @@
 #include "app/inifile.h"
-#include "app/tglobal.h"
+#include "app/programsettings.h"
 #include "common/testregistry.h"
 
 #include <QFile>
@@ -46,13 +46,13 @@ private slots:
     {
         QFETCH(QString, program);
         QFETCH(QString, expected);
-        QCOMPARE(TGlobal::iniPathFor(program), expected);
+        QCOMPARE(ProgramSettings::iniPathFor(program), expected);
     }
 
     void missingFileGivesDefaultsAndIsWrittenAtExit()
     {
         {
-            TGlobal settings(program());
+            ProgramSettings settings(program());
             QCOMPARE(settings.IniPath, ini());
             QCOMPARE(settings.str_server, QStringLiteral("127.0.0.1"));
             QCOMPARE(settings.strmj, QStringLiteral("是"));
@@ -74,7 +74,7 @@ private slots:
     void sectionAndKeysMatchWithoutCase()
     {
         QVERIFY(writeIni("[JUDGE]\r\nSTR_SERVER = 10.0.0.5\r\nStrDysd=1\r\nstrmj=\"否\"\r\n"));
-        TGlobal settings(program());
+        ProgramSettings settings(program());
         QCOMPARE(settings.str_server, QStringLiteral("10.0.0.5"));
         QCOMPARE(settings.strdysd, QStringLiteral("1"));
         QCOMPARE(settings.strmj, QStringLiteral("否"));
@@ -86,7 +86,7 @@ private slots:
         QTextCodec *gbk = QTextCodec::codecForName("GBK");
         QVERIFY(gbk);
         QVERIFY(writeIni(gbk->fromUnicode(QStringLiteral("[judge]\nstrmj=否\nstr_server=办公室服务器\n"))));
-        TGlobal settings(program());
+        ProgramSettings settings(program());
         QCOMPARE(settings.strmj, QStringLiteral("否"));
         QCOMPARE(settings.str_server, QStringLiteral("办公室服务器"));
     }
@@ -95,7 +95,7 @@ private slots:
     {
         QVERIFY(writeIni("[other]\nkeep=yes\n[judge]\nmine=1\nstr_server=a\n"));
         {
-            TGlobal settings(program());
+            ProgramSettings settings(program());
             settings.str_server = QStringLiteral("b");
         }
         IniFile ini;

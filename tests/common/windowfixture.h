@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "common/fixturesetup.h"
 #include "common/scriptedprompt.h"
 #include "common/testdb.h"
@@ -16,7 +16,7 @@ struct WindowFixture : FixtureSetup
     explicit WindowFixture(Engine engine = Engine::Sqlite) : scratch(engine)
     {
         require(scratch.isValid(), QStringLiteral("no scratch database")) &&
-            require(scratch.open(Tdbhouse::MainConnection).isOpen(),
+            require(scratch.open(DatabaseConnections::MainConnection).isOpen(),
                     QStringLiteral("the main connection did not open on the scratch database")) &&
             require(schema::isComplete(db()), QStringLiteral("the scratch database lacks tables"));
     }
@@ -34,6 +34,6 @@ struct WindowFixture : FixtureSetup
     }
 
     testdb::ScratchDatabase scratch;
-    Tdbhouse data;
+    DatabaseConnections data;
     ScriptedPrompt prompt;
 };

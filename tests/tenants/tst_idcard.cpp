@@ -73,7 +73,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, ok);
         QFETCH(QStringList, expected);
-        const std::optional<TIDCard> card = TIDCard::fromBytes(bytes);
+        const std::optional<IdCard> card = IdCard::fromBytes(bytes);
         QCOMPARE(card.has_value(), ok);
         if (!ok)
             return;
@@ -84,7 +84,7 @@ private slots:
     {
         CardTextFields fields;
         fields.validTo = QStringLiteral("长期");
-        const std::optional<TIDCard> card = TIDCard::fromBytes(cardText(fields));
+        const std::optional<IdCard> card = IdCard::fromBytes(cardText(fields));
         QVERIFY(card);
         QCOMPARE(card->sexCode(), QStringLiteral("1"));
         QCOMPARE(card->nationCode(), QStringLiteral("01"));
@@ -96,7 +96,7 @@ private slots:
 
     void nationTableFollowsTheCodes()
     {
-        const QStringList &table = TIDCard::nationTable();
+        const QStringList &table = IdCard::nationTable();
         QCOMPARE(table.size(), 58);
         QCOMPARE(table.first(), QStringLiteral("汉族"));
         QCOMPARE(table.at(7 - 1), QStringLiteral("彝族"));
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(QSet<QString>(table.begin(), table.end()).size(), 58);
     }
 
-    void missingFileFails() { QVERIFY(!TIDCard::fromFile(QStringLiteral("/nonexistent/wz.txt"))); }
+    void missingFileFails() { QVERIFY(!IdCard::fromFile(QStringLiteral("/nonexistent/wz.txt"))); }
 
     void checksIdentityNumbers_data()
     {

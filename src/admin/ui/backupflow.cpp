@@ -1,8 +1,8 @@
 #include "admin/ui/backupflow.h"
 
 #include "admin/databasebackup.h"
-#include "app/dbhouse.h"
-#include "app/tglobal.h"
+#include "app/databaseconnections.h"
+#include "app/programsettings.h"
 #include "platform/prompt.h"
 #include "platform/ui/filechooser.h"
 
@@ -47,9 +47,9 @@ private:
 
 QString serverName()
 {
-    if (const TGlobal *settings = TGlobal::instance())
+    if (const ProgramSettings *settings = ProgramSettings::instance())
         return settings->str_server;
-    return dbhouse()->adoacccon().databaseName();
+    return databaseConnections()->adoacccon().databaseName();
 }
 } // namespace
 
@@ -63,7 +63,8 @@ bool backUp(QWidget *parent)
     bool written = false;
     {
         ProgressWindow progress(parent, tr("数据备份"));
-        written = DatabaseBackup::write(dbhouse()->adoacccon(), serverName(), path, progress.report(), &error);
+        written =
+            DatabaseBackup::write(databaseConnections()->adoacccon(), serverName(), path, progress.report(), &error);
     }
     if (!written) {
         showMessage(tr("数据备份失败：%1").arg(error));
@@ -97,7 +98,7 @@ bool restore(QWidget *parent)
     bool restored = false;
     {
         ProgressWindow progress(parent, tr("数据恢复"));
-        restored = DatabaseBackup::restore(dbhouse()->adoacccon(), path, progress.report(), &error);
+        restored = DatabaseBackup::restore(databaseConnections()->adoacccon(), path, progress.report(), &error);
     }
     if (!restored) {
         showMessage(tr("数据恢复失败，服务器上的数据没有改变：%1").arg(error));

@@ -1,6 +1,6 @@
 #include "app/ui/listwindow.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "data/pagedquerymodel.h"
 #include "data/ui/gridexport.h"
 #include "platform/prompt.h"
@@ -23,7 +23,7 @@ QSqlQueryModel *ListWindow::model() const
 {
     if (m_paged)
         return m_paged;
-    return dbhouse()->model(m_queries.constFirst());
+    return databaseConnections()->model(m_queries.constFirst());
 }
 
 void ListWindow::fetchInPages()
@@ -60,8 +60,8 @@ bool ListWindow::runStatement(QString *error)
 {
     const qint64 rowCount = std::exchange(m_knownRowCount, -1);
     if (m_paged)
-        return m_paged->open(dbhouse()->adoacccon(), m_statement, rowCount, error);
-    return openStatement(model(), dbhouse()->adoacccon(), m_statement, error);
+        return m_paged->open(databaseConnections()->adoacccon(), m_statement, rowCount, error);
+    return openStatement(model(), databaseConnections()->adoacccon(), m_statement, error);
 }
 
 bool ListWindow::run()
@@ -128,7 +128,7 @@ void ListWindow::releaseQueries()
     m_released = true;
     if (m_paged)
         m_paged->clear();
-    if (Tdbhouse *data = dbhouse()) {
+    if (DatabaseConnections *data = databaseConnections()) {
         for (const QString &name : std::as_const(m_queries))
             data->model(name)->clear();
     }

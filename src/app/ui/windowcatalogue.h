@@ -4,15 +4,15 @@
 #include <functional>
 
 class QWidget;
-class TFormmain;
+class MainWindow;
 
-// What each menu entry and navigation button opens. Subsystems register their windows here (see
-// registerAllWindows in windows.cpp); an entry without a window opens nothing.
+// What each menu entry and navigation button opens. The program registers every window here at start
+// (src/windows.cpp); an entry without a window opens nothing.
 namespace windowcatalogue {
 
 using WindowFactory = std::function<QWidget *()>;
 // An action that runs instead of opening a window directly (the expiry checks).
-using Action = std::function<void(TFormmain &frame)>;
+using Action = std::function<void(MainWindow &frame)>;
 
 // Keys of the two navigation buttons that have no menu entry.
 inline const QString FinanceKey = QStringLiteral("finance");
@@ -33,11 +33,11 @@ struct RoomArguments
 };
 using RoomWindow = std::function<void(QWidget *parent, const RoomArguments &room)>;
 // The room's charges window, "出租收费管理".
-inline const QString ChargesKey = QStringLiteral("TFormfjsf");
+inline const QString ChargesKey = QStringLiteral("RoomChargesWindow");
 // The lease windows of one room: rent-out "房间出租管理", renewal "续租管理", check-out "房间退租管理".
-inline const QString RentOutKey = QStringLiteral("TFormczxzgl");
-inline const QString RenewalKey = QStringLiteral("TFormxzgl");
-inline const QString CheckOutKey = QStringLiteral("TFormtzgl");
+inline const QString RentOutKey = QStringLiteral("RentOutWindow");
+inline const QString RenewalKey = QStringLiteral("RenewalWindow");
+inline const QString CheckOutKey = QStringLiteral("CheckOutWindow");
 
 void registerWindow(const QString &key, WindowFactory factory);
 void registerRoomWindow(const QString &key, RoomWindow window);
@@ -47,7 +47,5 @@ void registerAction(const QString &key, Action action);
 WindowFactory window(const QString &key);
 Action action(const QString &key);
 void clear();
-
-void registerAllWindows();
 
 } // namespace windowcatalogue

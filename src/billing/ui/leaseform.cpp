@@ -1,6 +1,6 @@
 #include "billing/ui/leaseform.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
 #include "billing/roomcharges.h"
 #include "billing/ui/livecomputation.h"
@@ -12,7 +12,7 @@
 #include "data/ui/numericedit.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
-#include "tenants/ui/tformdcfkxx.h"
+#include "tenants/ui/tenantpickerdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,7 +204,7 @@ bool LeaseForm::eventFilter(QObject *watched, QEvent *event)
 
 void LeaseForm::pickTenant()
 {
-    const std::optional<TFormdcfkxx::Choice> chosen = TFormdcfkxx::pickTenant(this);
+    const std::optional<TenantPickerDialog::Choice> chosen = TenantPickerDialog::pickTenant(this);
     if (!chosen)
         return;
     m_tenant->setText(chosen->fkxm);
@@ -230,7 +230,7 @@ bool LeaseForm::readRoom()
 {
     QString error;
     const std::optional<billing::LeaseRoom> room =
-        billing::LeaseFacts(dbhouse()->adoacccon(), m_room.fjbh).room(&error);
+        billing::LeaseFacts(databaseConnections()->adoacccon(), m_room.fjbh).room(&error);
     if (!room) {
         showMessage(error);
         return false;
@@ -339,7 +339,7 @@ void LeaseForm::computeRent()
 
 void LeaseForm::fillStartingReadings()
 {
-    const billing::LeaseFacts facts(dbhouse()->adoacccon(), m_room.fjbh);
+    const billing::LeaseFacts facts(databaseConnections()->adoacccon(), m_room.fjbh);
     const int year = Clock::current().today().year();
     for (const auto &[box, kind] :
          {std::pair(m_electricity, billing::Electricity), std::pair(m_water, billing::Water)}) {
@@ -354,8 +354,9 @@ void LeaseForm::fillStartingReadings()
 QString LeaseForm::documentNumber() const
 {
     QString error;
-    const std::optional<QString> number = NextDocumentNumber(
-        dbhouse()->adoacccon(), m_room.fjbh, Clock::current().today(), currentOperator().OperatorUserId, &error);
+    const std::optional<QString> number =
+        NextDocumentNumber(databaseConnections()->adoacccon(), m_room.fjbh, Clock::current().today(),
+                           currentOperator().OperatorUserId, &error);
     // Without a number now, the save draws one.
     return number.value_or(QString());
 }
@@ -439,10 +440,10 @@ std::optional<billing::RentOut> LeaseForm::readLease()
 
 void LeaseForm::handOverToCharges()
 {
-    const int pending =
-        scalar(dbhouse()->bdado(), QStringLiteral("select count(*) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh "),
-               {{QStringLiteral("fjbh"), m_room.fjbh}})
-            .toInt();
+    const int pending = scalar(databaseConnections()->bdado(),
+                               QStringLiteral("select count(*) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh "),
+                               {{QStringLiteral("fjbh"), m_room.fjbh}})
+                            .toInt();
     if (pending == 0) {
         showMessage(tr("没有收费记录要结算！"));
         return;

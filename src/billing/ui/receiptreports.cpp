@@ -1,6 +1,6 @@
 #include "billing/ui/receiptreports.h"
 
-#include "app/tglobal.h"
+#include "app/programsettings.h"
 #include "platform/ui/printoutput.h"
 
 #include <QObject>
@@ -81,7 +81,7 @@ QString plain(const Decimal &value)
 
 } // namespace
 
-TFormdjdy::TFormdjdy(const billing::Receipt &receipt) : BandedReport(title(), receiptPage(receipt))
+ReceiptReport::ReceiptReport(const billing::Receipt &receipt) : BandedReport(title(), receiptPage(receipt))
 {
     const Data data = std::make_shared<const billing::Receipt>(receipt);
 
@@ -138,7 +138,8 @@ TFormdjdy::TFormdjdy(const billing::Receipt &receipt) : BandedReport(title(), re
     totals.add(value(69, 218, 131, data, [](const billing::Receipt &r) { return r.receivedInCapitals; }));
 }
 
-TFormdjdyk::TFormdjdyk(const billing::Receipt &receipt) : BandedReport(title(), receiptPage(receipt))
+ReadingsReceiptReport::ReadingsReceiptReport(const billing::Receipt &receipt)
+    : BandedReport(title(), receiptPage(receipt))
 {
     const Data data = std::make_shared<const billing::Receipt>(receipt);
     static constexpr qreal Columns[] = {1, 101, 131, 163, 215, 294, 374, 455, 540};
@@ -214,15 +215,15 @@ namespace receipts {
 
 bool withMeterReadings()
 {
-    const TGlobal *settings = TGlobal::instance();
+    const ProgramSettings *settings = ProgramSettings::instance();
     return settings && settings->strdysd != QLatin1String("0");
 }
 
 std::unique_ptr<BandedReport> make(const billing::Receipt &receipt, bool meterReadings)
 {
     if (meterReadings)
-        return std::make_unique<TFormdjdyk>(receipt);
-    return std::make_unique<TFormdjdy>(receipt);
+        return std::make_unique<ReadingsReceiptReport>(receipt);
+    return std::make_unique<ReceiptReport>(receipt);
 }
 
 void preview(const billing::Receipt &receipt, QWidget *parent)

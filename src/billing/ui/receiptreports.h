@@ -9,19 +9,19 @@
 class QWidget;
 
 // "收费凭证表", narrow: everything within the leftmost 200 px for narrow receipt paper.
-class TFormdjdy : public BandedReport
+class ReceiptReport : public BandedReport
 {
-    Q_DECLARE_TR_FUNCTIONS(TFormdjdy)
+    Q_DECLARE_TR_FUNCTIONS(ReceiptReport)
 public:
-    explicit TFormdjdy(const billing::Receipt &receipt);
+    explicit ReceiptReport(const billing::Receipt &receipt);
 };
 
 // "收费凭证表" with the water and electricity readings of each line, a ruled table about 540 px wide.
-class TFormdjdyk : public BandedReport
+class ReadingsReceiptReport : public BandedReport
 {
-    Q_DECLARE_TR_FUNCTIONS(TFormdjdyk)
+    Q_DECLARE_TR_FUNCTIONS(ReadingsReceiptReport)
 public:
-    explicit TFormdjdyk(const billing::Receipt &receipt);
+    explicit ReadingsReceiptReport(const billing::Receipt &receipt);
 };
 
 namespace receipts {

@@ -1,7 +1,7 @@
 #include "data/ui/datefield.h"
 
 #include "data/textformat.h"
-#include "data/ui/tbrdateform.h"
+#include "data/ui/datepickerdialog.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -59,7 +59,7 @@ std::optional<QDate> DateField::date() const
 void DateField::pick()
 {
     const bool buttonHadFocus = m_button->hasFocus() || QApplication::focusWidget() == m_button;
-    const std::optional<QDate> chosen = TBrDateForm::pickDate(window());
+    const std::optional<QDate> chosen = DatePickerDialog::pickDate(window());
     m_keepHidden = true;
     if (chosen)
         setDate(*chosen);

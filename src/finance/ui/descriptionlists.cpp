@@ -1,6 +1,6 @@
 #include "finance/ui/descriptionlists.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "finance/cashbook.h"
 #include "platform/prompt.h"
 
@@ -10,7 +10,7 @@ namespace descriptionlists {
 
 void fill(QComboBox *income, QComboBox *expense)
 {
-    const finance::CashBook book(dbhouse()->adoacccon());
+    const finance::CashBook book(databaseConnections()->adoacccon());
     for (const auto &[box, kind] : {std::pair(income, finance::Income), std::pair(expense, finance::Expense)}) {
         QString error;
         const std::optional<QStringList> descriptions = book.descriptions(kind, &error);

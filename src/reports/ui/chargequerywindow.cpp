@@ -1,6 +1,6 @@
 #include "reports/ui/chargequerywindow.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "data/ui/bandedreport.h"
 #include "data/ui/datefield.h"
 #include "data/ui/fieldcheck.h"
@@ -132,7 +132,7 @@ bool ChargeQueryWindow::search()
     }
     QString error;
     const std::optional<ChargeTotals> totals =
-        reports::chargequeries::readTotals(dbhouse()->adoacccon(), totalsStatement(filter), &error);
+        reports::chargequeries::readTotals(databaseConnections()->adoacccon(), totalsStatement(filter), &error);
     if (!totals) {
         // A lost connection leaves no figures of an earlier query behind.
         clearResult();

@@ -1,6 +1,6 @@
 #include "reports/ui/incomechartpage.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "data/ui/buttonrow.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -120,7 +120,7 @@ IncomeChartPage::IncomeChartPage(QWidget *parent) : QWidget(parent)
 bool IncomeChartPage::refresh()
 {
     QString error;
-    const auto figures = reports::monthlyFigures(dbhouse()->adoacccon(), today(), Months, &error);
+    const auto figures = reports::monthlyFigures(databaseConnections()->adoacccon(), today(), Months, &error);
     m_figures = figures.value_or(QList<reports::MonthFigures>());
     draw();
     if (!figures)

@@ -1,6 +1,6 @@
 #include "reports/ui/sumslistwindow.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "platform/prompt.h"
 #include "reports/querytotals.h"
 
@@ -10,7 +10,8 @@ bool SumsListWindow::showList(const Statement &list, const Statement &sums, cons
                               const QList<QLabel *> &labels)
 {
     QString error;
-    const std::optional<QList<Decimal>> values = reports::readSums(dbhouse()->adoacccon(), sums, sumColumns, &error);
+    const std::optional<QList<Decimal>> values =
+        reports::readSums(databaseConnections()->adoacccon(), sums, sumColumns, &error);
     if (!values) {
         clearList(labels);
         showMessage(reports::QueryMessages::failed(error));

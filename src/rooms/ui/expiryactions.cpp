@@ -1,16 +1,16 @@
 #include "rooms/ui/expiryactions.h"
 
-#include "app/dbhouse.h"
-#include "app/ui/tformmain.h"
+#include "app/databaseconnections.h"
+#include "app/ui/mainwindow.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
-#include "rooms/ui/tformfjbjxx.h"
+#include "rooms/ui/expirywarningswindow.h"
 
 namespace expiryactions {
-void run(TFormmain &frame, ExpiryCheck::Trigger trigger)
+void run(MainWindow &frame, ExpiryCheck::Trigger trigger)
 {
     frame.expiryTimer().stop();
-    Tdbhouse *data = dbhouse();
+    DatabaseConnections *data = databaseConnections();
     const ExpiryCheck check(data->adoacccon(), data->model(sharedquery::Warnings), data->model(sharedquery::Alarms));
     const ExpiryCheck::Result result = check.run(trigger, today());
     if (!result.ok) {
@@ -22,23 +22,23 @@ void run(TFormmain &frame, ExpiryCheck::Trigger trigger)
             showMessage(ExpiryCheck::nothingFoundMessage());
         return;
     }
-    if (TFormfjbjxx *open = TFormfjbjxx::openIn(frame))
+    if (ExpiryWarningsWindow *open = ExpiryWarningsWindow::openIn(frame))
         open->reopen();
     else
-        frame.showChild(new TFormfjbjxx, false);
+        frame.showChild(new ExpiryWarningsWindow, false);
 }
 
-void afterLogin(TFormmain &frame)
+void afterLogin(MainWindow &frame)
 {
     run(frame, ExpiryCheck::Trigger::AfterLogin);
 }
 
-void byWarningDate(TFormmain &frame)
+void byWarningDate(MainWindow &frame)
 {
     run(frame, ExpiryCheck::Trigger::Button);
 }
 
-void fromMenu(TFormmain &frame)
+void fromMenu(MainWindow &frame)
 {
     run(frame, ExpiryCheck::Trigger::Menu);
 }

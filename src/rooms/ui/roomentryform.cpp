@@ -1,6 +1,6 @@
 #include "rooms/ui/roomentryform.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "data/ui/fieldcheck.h"
 #include "platform/prompt.h"
 
@@ -130,7 +130,7 @@ void RoomEntryForm::setButtons(const QList<ButtonEntry> &buttons)
 
 void RoomEntryForm::fillOptionLists()
 {
-    rooms::RoomRegister reg(dbhouse()->adoacccon());
+    rooms::RoomRegister reg(databaseConnections()->adoacccon());
     const QList<QPair<QString, QString>> lists = {
         {rooms::lists::Type, QStringLiteral("fjlx")},       {rooms::lists::Decoration, QStringLiteral("fjzxqk")},
         {rooms::lists::Facilities, QStringLiteral("fjsb")}, {rooms::lists::Use, QStringLiteral("fjyt")},

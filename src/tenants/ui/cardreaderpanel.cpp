@@ -1,7 +1,7 @@
 #include "tenants/ui/cardreaderpanel.h"
 
-#include "platform/clock.h"
 #include "app/paths.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "tenants/cardreading.h"
 
@@ -147,7 +147,7 @@ void CardReaderPanel::takeResult(const CardReadResult &result)
     }
 }
 
-void CardReaderPanel::takeCard(const TIDCard &card, const QString &bitmap)
+void CardReaderPanel::takeCard(const IdCard &card, const QString &bitmap)
 {
     const QImage photo(bitmap);
     const QString path = photo.isNull() ? QString() : savePhoto(photo, m_programFolder);

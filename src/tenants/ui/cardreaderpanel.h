@@ -43,7 +43,7 @@ public:
     void finishWaitNow();
 
 signals:
-    void cardRead(const TIDCard &card);
+    void cardRead(const IdCard &card);
     // The card was read but its photo could not be decoded: the card's fields are to be emptied.
     void cardCleared();
     void readingChanged(bool reading);
@@ -55,7 +55,7 @@ private:
     void buildLayout();
     void showConnection();
     void takeResult(const tenants::CardReadResult &result);
-    void takeCard(const TIDCard &card, const QString &bitmap);
+    void takeCard(const IdCard &card, const QString &bitmap);
     void guardWindow(bool reading);
 
     QString m_programFolder;

@@ -1,6 +1,6 @@
 #include "tenants/ui/tenantentryform.h"
 
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "platform/prompt.h"
 
 #include <QComboBox>
@@ -109,7 +109,7 @@ void TenantEntryForm::addBelowFields(QWidget *widget)
 
 void TenantEntryForm::fillOptionLists()
 {
-    TenantRegister reg(dbhouse()->adoacccon());
+    TenantRegister reg(databaseConnections()->adoacccon());
     for (const OptionList &list : OptionLists) {
         QString error;
         const QString column = QLatin1String(list.column);

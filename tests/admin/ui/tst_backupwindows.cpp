@@ -1,8 +1,8 @@
 #include "admin/businessdata.h"
 #include "admin/databasebackup.h"
 #include "admin/ui/adminfixture.h"
-#include "admin/ui/tformczrz.h"
-#include "admin/ui/tformsjbf.h"
+#include "admin/ui/audittrailwindow.h"
+#include "admin/ui/backupwindow.h"
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
 #include "common/testclock.h"
@@ -56,7 +56,7 @@ private slots:
         QString error;
         QVERIFY2(businessdata::seedEveryTable(f.db(), &error), qPrintable(error));
         const QMap<QString, QStringList> before = businessdata::tableRows(f.db());
-        TFormsjbf window;
+        BackupWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("数据备份恢复"));
 
@@ -85,7 +85,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormsjbf window;
+        BackupWindow window;
         window.show();
         const QString path = m_dir.filePath("no.ltbak");
         FileChooser::setNextFileName(path);
@@ -119,7 +119,7 @@ private slots:
         QFile taken(path);
         QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("旧文件") > 0);
         taken.close();
-        TFormsjbf window;
+        BackupWindow window;
         FileChooser::setNextFileName(path);
         QVERIFY(!window.backUp());
         QCOMPARE(f.prompt.texts(), QStringList{"该文件已经存在，要覆盖吗？"});
@@ -143,7 +143,7 @@ private slots:
         QVERIFY(audit(f.db(), QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "zhang", "删除房间"));
         QVERIFY(audit(f.db(), QDateTime(QDate(2026, 3, 14), QTime(23, 59, 59)), "admin", "授权"));
         QVERIFY(audit(f.db(), QDateTime(QDate(2026, 3, 15), QTime(8, 0)), "admin", "系统初始化"));
-        TFormczrz window;
+        AuditTrailWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("操作日志查询"));
         // The last 30 days at first.

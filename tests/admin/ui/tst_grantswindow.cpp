@@ -1,8 +1,8 @@
 #include "admin/ui/adminfixture.h"
-#include "admin/ui/tyhsqglfm.h"
+#include "admin/ui/grantswindow.h"
 #include "app/login.h"
-#include "app/tglobal.h"
-#include "app/ui/tformmain.h"
+#include "app/programsettings.h"
+#include "app/ui/mainwindow.h"
 #include "common/testregistry.h"
 #include "common/widgets.h"
 
@@ -49,7 +49,7 @@ bool click(QListWidget *list, const QString &text)
     return true;
 }
 
-void chooseOperator(Tyhsqglfm &window, const QString &code)
+void chooseOperator(GrantsWindow &window, const QString &code)
 {
     choice(window, "operatorCode")->setEditText(code);
 }
@@ -65,7 +65,7 @@ struct GrantsFixture : AdminFixture
         chooseOperator(window, "zhang");
         return true;
     }
-    Tyhsqglfm window;
+    GrantsWindow window;
 };
 } // namespace
 
@@ -82,7 +82,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tyhsqglfm window;
+        GrantsWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("用户授权管理"));
         QCOMPARE(texts(list(window, "mainFunctions")), QStringList({"基础数据管理", "房间预租管理", "房间收费管理",
@@ -118,7 +118,7 @@ private slots:
     {
         GrantsFixture f;
         QVERIFY2(f.ready() && f.open(), f.failure());
-        Tyhsqglfm &window = f.window;
+        GrantsWindow &window = f.window;
         QVERIFY(doubleClick(list(window, "mainFunctions"), "查询管理"));
         QCOMPARE(texts(list(window, "currentFunctions")),
                  QStringList({"查询管理", "收费汇总查询", "收费明细查询", "到期报警信息", "房间出租情况查询",
@@ -151,7 +151,7 @@ private slots:
     {
         GrantsFixture f;
         QVERIFY2(f.ready() && f.open(), f.failure());
-        Tyhsqglfm &window = f.window;
+        GrantsWindow &window = f.window;
         QVERIFY(click(list(window, "mainFunctions"), "系统维护"));
         QTest::mouseClick(button(window, "grantAll"), Qt::LeftButton);
         QCOMPARE(f.grantsOf("zhang").size(), 24);
@@ -179,7 +179,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tyhsqglfm window;
+        GrantsWindow window;
         QVERIFY(showActive(window));
         chooseOperator(window, "Admin");
         QCOMPARE(list(window, "currentFunctions")->count(), 0); // the code as typed holds nothing
@@ -203,7 +203,7 @@ private slots:
     {
         GrantsFixture f;
         QVERIFY2(f.ready() && f.open(), f.failure());
-        Tyhsqglfm &window = f.window;
+        GrantsWindow &window = f.window;
         window.grantSelected();
         list(window, "currentFunctions")->setFocus();
         window.grantMainByDoubleClick();
@@ -220,15 +220,15 @@ private slots:
         AdminFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
         {
-            Tyhsqglfm window;
+            GrantsWindow window;
             QVERIFY(showActive(window));
             chooseOperator(window, "zhang");
             QVERIFY(click(list(window, "mainFunctions"), "查询管理"));
             QVERIFY(doubleClick(list(window, "subFunctions"), "水电收费查询"));
         }
         QTemporaryDir home;
-        TGlobal settings(home.filePath("lanting"));
-        TFormmain frame(f.data, &settings);
+        ProgramSettings settings(home.filePath("lanting"));
+        MainWindow frame(f.data, &settings);
         LoginService login(f.data, &settings);
         QCOMPARE(login.attempt({f.scratch.serverField(), "zhang", "5"}), LoginOutcome::Success);
         frame.applyPermissions(LoginService::grantedFunctions(f.data.adoacccon(), currentOperator().OperatorCode));

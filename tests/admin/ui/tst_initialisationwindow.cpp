@@ -1,7 +1,7 @@
 #include "admin/businessdata.h"
 #include "admin/databasebackup.h"
 #include "admin/ui/adminfixture.h"
-#include "admin/ui/tformxtcsh.h"
+#include "admin/ui/initialisationwindow.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
 #include "common/widgets.h"
@@ -22,7 +22,7 @@ struct OfficeFixture : AdminFixture
     explicit OfficeFixture(Engine engine = Engine::Sqlite) : AdminFixture(engine), local(Engine::Sqlite)
     {
         QString error;
-        require(local.open(Tdbhouse::LocalConnection).isOpen(), "no local database") &&
+        require(local.open(DatabaseConnections::LocalConnection).isOpen(), "no local database") &&
             require(businessdata::seedEveryTable(db(), &error), error) &&
             require(execute(data.bdado(), "insert into zf_fjsfmxlsb(fjbh,sflx) values('A101','电费')", {}, &error),
                     error);
@@ -48,7 +48,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormxtcsh window;
+        InitialisationWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("系统初始化"));
         QComboBox *year = choice(window, "year");
@@ -68,7 +68,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         OfficeFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormxtcsh window;
+        InitialisationWindow window;
         window.show();
         f.prompt.answer({true, false});
         QTest::mouseClick(button(window, "initialise"), Qt::LeftButton);
@@ -86,7 +86,7 @@ private slots:
         OfficeFixture f;
         QVERIFY2(f.ready(), f.failure());
         const QMap<QString, QStringList> before = businessdata::tableRows(f.db());
-        TFormxtcsh window;
+        InitialisationWindow window;
         window.show();
         QVERIFY(!window.initialise());
         QVERIFY(!window.clearOldMeterLines());
@@ -103,7 +103,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         const int rooms = f.count("select count(*) from zf_fjb");
         QTemporaryDir dir;
-        TFormxtcsh window;
+        InitialisationWindow window;
         window.show();
 
         FileChooser::setNextFileName(QString()); // the operator cancels the file dialog
@@ -133,7 +133,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.exec("alter table zf_ydb rename to zf_ydb_gone"));
         const QMap<QString, QStringList> before = businessdata::tableRows(f.db());
-        TFormxtcsh window;
+        InitialisationWindow window;
         window.show();
         f.prompt.answer({true, false});
         QVERIFY(!window.initialise());
@@ -167,7 +167,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         for (const char *line : {"'电费',2024", "'水费',2024", "'电费',2025", "'房租租金',2020"})
             QVERIFY(f.exec(QStringLiteral("insert into zf_fjsfmxb(sflx,nf) values(%1)").arg(line)));
-        TFormxtcsh window;
+        InitialisationWindow window;
         window.show();
         choice(window, "year")->setEditText(year);
         f.prompt.answer({true});

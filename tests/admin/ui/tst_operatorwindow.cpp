@@ -1,6 +1,6 @@
 #include "admin/ui/adminfixture.h"
+#include "admin/ui/operatorwindow.h"
 #include "admin/ui/passworddialogs.h"
-#include "admin/ui/tuserfm.h"
 #include "common/testregistry.h"
 #include "common/widgets.h"
 
@@ -39,14 +39,14 @@ void answerPasswordChange(const QStringList &typed, bool *seen = nullptr)
         seen);
 }
 
-void typeOperator(Tuserfm &window, const QString &code, const QString &name, const QString &id)
+void typeOperator(OperatorWindow &window, const QString &code, const QString &name, const QString &id)
 {
     box(window, "dm")->setText(code);
     box(window, "loginuser")->setText(name);
     box(window, "userid")->setText(id);
 }
 
-bool selectOperator(Tuserfm &window, const QString &code)
+bool selectOperator(OperatorWindow &window, const QString &code)
 {
     return grid(window)->selectRowWhere("dm", code);
 }
@@ -65,7 +65,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tuserfm window;
+        OperatorWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("用户管理"));
         QCOMPARE(grid(window)->rowCount(), 2);
@@ -91,7 +91,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tuserfm window;
+        OperatorWindow window;
         QVERIFY(showActive(window));
         QTest::mouseClick(button(window, "add"), Qt::LeftButton);
         QVERIFY(!box(window, "dm")->isReadOnly());
@@ -146,7 +146,7 @@ private slots:
         QFETCH(QString, field);
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tuserfm window;
+        OperatorWindow window;
         QVERIFY(showActive(window));
         window.addOperator();
         typeOperator(window, texts.at(0), texts.at(1), texts.at(2));
@@ -168,7 +168,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tuserfm window;
+        OperatorWindow window;
         window.show();
         window.addOperator();
         typeOperator(window, "li", "李四", "003");
@@ -201,7 +201,7 @@ private slots:
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.exec("insert into yhqxb(loginuser,funcename,funccname) values('zhang','s_sdcx','水电收费查询')"));
-        Tuserfm window;
+        OperatorWindow window;
         window.show();
         QVERIFY(selectOperator(window, "zhang"));
         QTest::mouseClick(button(window, "modify"), Qt::LeftButton);
@@ -231,7 +231,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tuserfm window;
+        OperatorWindow window;
         window.show();
         QVERIFY(selectOperator(window, "admin"));
         QTest::mouseClick(button(window, "modify"), Qt::LeftButton);
@@ -258,7 +258,7 @@ private slots:
         // An office whose only operator is not admin keeps it.
         QVERIFY(f.addOperator("li", "李四", "3", "003"));
         QVERIFY(f.exec("delete from userk where dm='admin'"));
-        Tuserfm other;
+        OperatorWindow other;
         f.prompt.clear();
         other.deleteOperator();
         QCOMPARE(f.prompt.texts(), QStringList{"系统至少要有一条用户登录记录!"});
@@ -298,7 +298,7 @@ private slots:
         QFETCH(QString, stored);
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tuserfm window;
+        OperatorWindow window;
         window.show();
         QVERIFY(selectOperator(window, "zhang"));
         bool asked = false;
@@ -316,7 +316,7 @@ private slots:
     {
         AdminFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Tuserfm window;
+        OperatorWindow window;
         window.show();
         QVERIFY(selectOperator(window, "zhang"));
         bool asked = false;

@@ -1,7 +1,7 @@
-#include "admin/ui/tformdysz.h"
-#include "admin/ui/tformqtcs.h"
-#include "app/tglobal.h"
-#include "app/ui/tformmain.h"
+#include "admin/ui/otherparameterswindow.h"
+#include "admin/ui/printsettingswindow.h"
+#include "app/programsettings.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/testregistry.h"
 #include "common/widgets.h"
@@ -9,6 +9,7 @@
 #include "data/query.h"
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
+#include "windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,7 @@ struct SettingsFixture : WindowFixture
     }
 
     QTemporaryDir dir;
-    TGlobal settings;
+    ProgramSettings settings;
 };
 } // namespace
 
@@ -89,7 +90,7 @@ private slots:
         QVERIFY(execute(f.db(), "update zf_sdfdjb set dfdj=0.85, sfdj=3.2"));
         f.settings.strmj = QStringLiteral("否");
         f.settings.strdysd = QStringLiteral("1");
-        TFormqtcs window;
+        OtherParametersWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("其它参数设置"));
         QStringList titles;
@@ -120,7 +121,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addEntry("房间用途", "住宅"));
         QVERIFY(f.addEntry("房间用途", "商铺"));
-        TFormqtcs window;
+        OtherParametersWindow window;
         window.show();
         titleBox(window)->setEditText(QStringLiteral("房间类型"));
         box(window, "fznr")->setText(QStringLiteral("复式"));
@@ -145,7 +146,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addEntry("房间用途", "住宅"));
         QVERIFY(f.addEntry("房间用途", "商铺"));
-        TFormqtcs window;
+        OtherParametersWindow window;
         window.show();
         grid(window)->setCurrentRow(1);
         box(window, "fznr")->setText(QStringLiteral("x"));
@@ -167,7 +168,7 @@ private slots:
     {
         SettingsFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormqtcs window;
+        OtherParametersWindow window;
         f.prompt.answer({true});
         window.deleteEntry();
         QCOMPARE(f.prompt.texts(), QStringList{QStringLiteral("您确定要删除此条记录吗？")}); // and nothing else
@@ -183,7 +184,7 @@ private slots:
         QVERIFY(execute(f.db(), "update zf_sdfdjb set dfdj=0.85, sfdj=3.2"));
         f.settings.strmj = QStringLiteral("是");
         f.settings.strdysd = QStringLiteral("1");
-        TFormqtcs window;
+        OtherParametersWindow window;
         window.show();
         QVERIFY(option(window, "strmj")->isChecked());
         option(window, "strmj")->setChecked(false);
@@ -210,7 +211,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(),
                         "update zf_dyszb set gsmc='澜庭物业', gsdh='0571-88', gsdz='文一路', gsqt='谢谢', zleft=4"));
-        TFormdysz window;
+        PrintSettingsWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("打印信息设置"));
         QCOMPARE(window.companyBox()->text(), QStringLiteral("澜庭物业"));
@@ -242,7 +243,7 @@ private slots:
         const QString margin = QStringLiteral("99999999999");
         SettingsFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormdysz window;
+        PrintSettingsWindow window;
         window.show();
         window.companyBox()->setText(QStringLiteral("澜庭公寓"));
         window.marginBox()->setText(margin);
@@ -257,8 +258,8 @@ private slots:
         SettingsFixture f;
         QVERIFY2(f.ready(), f.failure());
         windowcatalogue::clear();
-        windowcatalogue::registerAllWindows();
-        TFormmain frame(f.data, &f.settings);
+        registerAllWindows();
+        MainWindow frame(f.data, &f.settings);
         frame.applyPermissions({"m_jcsjgl", "s_qtcssz", "s_dyxxsz"});
         QAction *parameters = nullptr;
         QAction *print = nullptr;
@@ -273,10 +274,10 @@ private slots:
         QVERIFY(parameters && print);
         parameters->trigger();
         QCOMPARE(frame.clientArea()->subWindowList().size(), 1);
-        QVERIFY(qobject_cast<TFormqtcs *>(frame.clientArea()->subWindowList().value(0)->widget()));
+        QVERIFY(qobject_cast<OtherParametersWindow *>(frame.clientArea()->subWindowList().value(0)->widget()));
         print->trigger();
         QCOMPARE(frame.clientArea()->subWindowList().size(), 1);
-        QVERIFY(qobject_cast<TFormdysz *>(frame.clientArea()->subWindowList().value(0)->widget()));
+        QVERIFY(qobject_cast<PrintSettingsWindow *>(frame.clientArea()->subWindowList().value(0)->widget()));
         windowcatalogue::clear();
     }
 };

@@ -1,9 +1,9 @@
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "app/login.h"
 #include "app/operatorcontext.h"
-#include "app/tglobal.h"
-#include "app/ui/tformmain.h"
-#include "app/ui/tloginfm.h"
+#include "app/programsettings.h"
+#include "app/ui/logindialog.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/scriptedprompt.h"
 #include "common/testdb.h"
@@ -69,9 +69,9 @@ class TestMainWindow : public QObject
             return names;
         }
         TestHome home;
-        TGlobal settings;
-        Tdbhouse data;
-        TFormmain frame;
+        ProgramSettings settings;
+        DatabaseConnections data;
+        MainWindow frame;
     };
 
 private slots:
@@ -218,9 +218,9 @@ private slots:
     {
         ScriptedPrompt prompt;
         TestHome home(false);
-        TGlobal settings(home.path() + "/lanting");
-        Tdbhouse data;
-        TFormmain frame(data, &settings);
+        ProgramSettings settings(home.path() + "/lanting");
+        DatabaseConnections data;
+        MainWindow frame(data, &settings);
         QVERIFY(!frame.openLocalDatabases());
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("ACCESS数据库出错")});
         QVERIFY(!frame.loginTimer().isActive());
@@ -251,7 +251,7 @@ private slots:
         const QStringList passwords = {"7", "8", "1"};
         int attempts = 0;
         std::function<void()> type = [&] {
-            auto *login = qobject_cast<Tloginfm *>(QApplication::activeModalWidget());
+            auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget());
             if (!login) {
                 QTimer::singleShot(0, type);
                 return;
@@ -289,7 +289,7 @@ private slots:
         f.frame.loginTimer().stop();
         int attempts = 0;
         std::function<void()> type = [&] {
-            auto *login = qobject_cast<Tloginfm *>(QApplication::activeModalWidget());
+            auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget());
             if (!login) {
                 QTimer::singleShot(0, type);
                 return;
@@ -316,7 +316,7 @@ private slots:
         Frame f;
         QVERIFY(f.frame.openLocalDatabases());
         f.settings.str_server = QStringLiteral("db.office");
-        Tloginfm login(f.data, &f.settings, &f.frame);
+        LoginDialog login(f.data, &f.settings, &f.frame);
         login.show();
         QCOMPARE(login.windowTitle(), QStringLiteral("用户登录"));
         QCOMPARE(login.serverField()->text(), QStringLiteral("db.office"));
@@ -355,7 +355,7 @@ private slots:
         Frame f;
         testdb::ScratchDatabase server(Engine::Sqlite);
         QVERIFY(f.frame.openLocalDatabases());
-        Tloginfm login(f.data, &f.settings, &f.frame);
+        LoginDialog login(f.data, &f.settings, &f.frame);
         login.show();
         login.serverField()->setText(server.serverField());
         login.codeField()->setText(QStringLiteral("admin"));
@@ -373,7 +373,7 @@ private slots:
         Frame f;
         QVERIFY(f.frame.openLocalDatabases());
         QVERIFY(execute(f.data.adoacccon(), "update userk set pd='4711' where dm='admin'"));
-        Tloginfm login(f.data, &f.settings, &f.frame);
+        LoginDialog login(f.data, &f.settings, &f.frame);
         login.show();
         QVERIFY(!login.hintLabel()->isVisible());
         QVERIFY(!login.secondHintLabel()->isVisible());
@@ -391,8 +391,8 @@ private slots:
         }
         closeConnection("grants_setup");
         f.frame.applyPermissions({"s_fjxxgl"}); // left over from an earlier, failed attempt
-        Tloginfm login(f.data, &f.settings, &f.frame);
-        QObject::connect(&login, &Tloginfm::operatorChecked, &f.frame, [&] {
+        LoginDialog login(f.data, &f.settings, &f.frame);
+        QObject::connect(&login, &LoginDialog::operatorChecked, &f.frame, [&] {
             f.frame.applyPermissions(LoginService::grantedFunctions(f.data.adoacccon(), "clerk"));
         });
         login.show();

@@ -2,7 +2,7 @@
 
 #include "app/operatorcontext.h"
 #include "app/ui/windowcatalogue.h"
-#include "billing/ui/tformfjsf.h"
+#include "billing/ui/roomchargeswindow.h"
 #include "common/testclock.h"
 #include "common/widgets.h"
 #include "common/windowfixture.h"
@@ -22,7 +22,7 @@ struct ChargesFixture : WindowFixture
     {
         if (!ready())
             return;
-        require(localFile.open(Tdbhouse::LocalConnection).isOpen(), QStringLiteral("no local database"));
+        require(localFile.open(DatabaseConnections::LocalConnection).isOpen(), QStringLiteral("no local database"));
         currentOperator().OperatorCode = QStringLiteral("clerk");
         currentOperator().OperatorUserId = QStringLiteral("002");
         // The room names its tenant 张三 (key 7); the items without water and electricity.

@@ -4,7 +4,7 @@
 #include "billing/rowtext.h"
 #include "chargesfixture.h"
 #include "data/ui/datefield.h"
-#include "tenants/ui/tformdcfkxx.h"
+#include "tenants/ui/tenantpickerdialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -129,7 +129,7 @@ inline void typeInto(const QWidget &window, const QString &name, const QString &
 // Chooses the tenant in the picker that ">>>" opens.
 inline void pickTenant(const QWidget &window, const QString &name)
 {
-    onNextDialog<TFormdcfkxx>([name](TFormdcfkxx *picker) {
+    onNextDialog<TenantPickerDialog>([name](TenantPickerDialog *picker) {
         box(*picker, "search")->setText(name);
         QTest::mouseClick(button(*picker, "find"), Qt::LeftButton);
         QTest::mouseClick(button(*picker, "confirm"), Qt::LeftButton);

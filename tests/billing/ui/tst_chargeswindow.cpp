@@ -1,12 +1,13 @@
 #include "billing/faultinjection.h"
 #include "billing/pendinglines.h"
 #include "billing/roomcharges.h"
-#include "billing/ui/tformjsgl.h"
+#include "billing/ui/settlementdialog.h"
 #include "chargesfixture.h"
 #include "common/testregistry.h"
 #include "common/ui/pdfreader.h"
 #include "data/textformat.h"
 #include "data/ui/datefield.h"
+#include "windows.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -57,7 +58,7 @@ QStringList lineRows(const QSqlDatabase &db, const QString &table)
 }
 
 // As the operator picks the item from the list: picking the item shown already chooses it again.
-void chooseItem(TFormfjsf &window, const QString &name)
+void chooseItem(RoomChargesWindow &window, const QString &name)
 {
     QComboBox *items = choice(window, "xmmc");
     if (items->currentText() == name)
@@ -68,7 +69,7 @@ void chooseItem(TFormfjsf &window, const QString &name)
 
 // A month of charges typed in: the rent 1200, water by meter 6 × 2.5, the cleaning fee 15; every line under
 // receipt NO.88; 1230 in all.
-bool typeMonth(TFormfjsf &window)
+bool typeMonth(RoomChargesWindow &window)
 {
     chooseItem(window, QStringLiteral("房租租金"));
     setFields(window, {"sgdh=NO.88"});
@@ -97,7 +98,7 @@ private slots:
     {
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("出租收费管理"));
         QCOMPARE(choice(window, "xmmc")->currentText(), QStringLiteral("押金"));
@@ -127,7 +128,7 @@ private slots:
         // From the room status board the list names the room.
         windowcatalogue::RoomArguments fromBoard = ChargesFixture::room();
         fromBoard.fromBoard = true;
-        TFormfjsf boardWindow(fromBoard);
+        RoomChargesWindow boardWindow(fromBoard);
         QCOMPARE(child<QGroupBox>(boardWindow, "linesGroup")->title(),
                  QStringLiteral("房间号为A-101 东区101室的收费明细表"));
     }
@@ -138,7 +139,7 @@ private slots:
     {
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         chooseItem(window, QStringLiteral("卫生费"));
         QCOMPARE(field(window, "dj")->text(), QStringLiteral("15"));
@@ -172,7 +173,7 @@ private slots:
     {
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QApplication::setActiveWindow(&window);
         const auto walk = [&window](const QStringList &order) {
@@ -245,7 +246,7 @@ private slots:
         QFETCH(QString, focus);
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         chooseItem(window, item);
         setFields(window, typed);
@@ -266,7 +267,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         windowcatalogue::RoomArguments room = ChargesFixture::room();
         room.fkiid = 99;
-        TFormfjsf window(room);
+        RoomChargesWindow window(room);
         window.show();
         chooseItem(window, QStringLiteral("卫生费"));
         QTest::keyClicks(field(window, "sgdh"), QStringLiteral("NO.88"));
@@ -303,7 +304,7 @@ private slots:
         ChargesFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
         {
-            TFormfjsf may(ChargesFixture::room());
+            RoomChargesWindow may(ChargesFixture::room());
             may.show();
             chooseItem(may, QStringLiteral("电费"));
             QCOMPARE(field(may, "scds")->text(), QStringLiteral("100"));
@@ -321,13 +322,13 @@ private slots:
             child<QRadioButton>(may, "pendingWater")->setChecked(true);
             QCOMPARE(meters->rowCount(), 0);
             QVERIFY(meters->isColumnHidden(7) && !meters->isColumnHidden(9));
-            onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+            onNextDialog<SettlementDialog>([](SettlementDialog *dialog) { dialog->confirm(); });
             may.settle();
             QCOMPARE(f.count("select count(*) from zf_fjsfmxb where sflx='电费' and bcdbsl=250"), 1);
         }
         f.clock.set(QDateTime(QDate(2024, 6, 5), QTime(9, 0)));
         f.prompt.clear();
-        TFormfjsf june(ChargesFixture::room());
+        RoomChargesWindow june(ChargesFixture::room());
         june.show();
         chooseItem(june, QStringLiteral("电费"));
         QCOMPARE(field(june, "meterYf")->text(), QStringLiteral("06"));
@@ -354,7 +355,7 @@ private slots:
             QVERIFY(f.exec("insert into zf_fjsfmxb(zdlsh,fjbh,sflx,fymc,scdbsl,bcdbsl,sl,dj,ssje,nf,yf,fkiid) "
                            "values('SF24010100100001','A-101','电费','电费',:s,:b,100,0.6,60,2024,:m,7)",
                            {{"s", 100 * month}, {"b", 100 * month + 100}, {"m", month}}));
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         chooseItem(window, QStringLiteral("电费"));
         QCOMPARE(field(window, "scds")->text(), QStringLiteral("700"));
@@ -375,7 +376,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ChargesFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(typeMonth(window));
         DataGrid *grid = child<DataGrid>(window, "pendingGrid");
@@ -398,7 +399,7 @@ private slots:
     {
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         window.settle();
         QCOMPARE(f.prompt.texts(), QStringList{"没有收费记录要结算！"});
@@ -409,7 +410,7 @@ private slots:
         setFields(window, {"sl=1"});
         QVERIFY2(window.saveLine(), qPrintable(f.prompt.texts().join(u'\n')));
         QCOMPARE(f.localCount("select count(distinct zdlsh) from zf_fjsfmxlsb"), 2);
-        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) {
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) {
             dialog->preview();
             QTest::mouseClick(button(*dialog, "cancel"), Qt::LeftButton);
         });
@@ -450,12 +451,12 @@ private slots:
         QFETCH(QString, message);
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(typeMonth(window));
         QString focused;
         bool settled = true;
-        onNextDialog<TFormjsgl>([&](TFormjsgl *dialog) {
+        onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
             QApplication::setActiveWindow(dialog);
             box(*dialog, name)->setText(text);
             settled = dialog->confirm();
@@ -476,11 +477,11 @@ private slots:
     {
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(typeMonth(window));
         QStringList seen;
-        onNextDialog<TFormjsgl>([&seen](TFormjsgl *dialog) {
+        onNextDialog<SettlementDialog>([&seen](SettlementDialog *dialog) {
             const auto texts = [dialog] {
                 QStringList values;
                 for (const char *name : {"ysje", "zkje", "ssje", "sx", "zl"})
@@ -515,11 +516,11 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ChargesFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(typeMonth(window));
         f.prompt.answer({true});
-        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) {
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) {
             box(*dialog, "zkje")->setText(QStringLiteral("30"));
             box(*dialog, "sx")->setText(QStringLiteral("1300"));
             box(*dialog, "bz")->setText(QStringLiteral("五月房租水费"));
@@ -588,7 +589,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ChargesFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(faults::at(f.db(), "zf_fjsfmxlsb", "insert", 1));
         QVERIFY(!window.saveLine());
@@ -603,7 +604,7 @@ private slots:
         QVERIFY(faults::at(f.db(), "zf_fjsfhzb", "insert", 1));
         f.prompt.clear();
         QStringList outcomes;
-        onNextDialog<TFormjsgl>([&](TFormjsgl *dialog) {
+        onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
             outcomes << (dialog->confirm() ? "settled" : "refused");
             outcomes << QString::number(f.count("select count(*) from zf_fjsfmxb"));
             outcomes << (faults::clear(f.db(), "zf_fjsfhzb") ? "cleared" : "still faulty");
@@ -625,11 +626,11 @@ private slots:
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
         PrintOutput::setPdfFile(f.pdfDir.filePath(QStringLiteral("no/such/folder/receipt.pdf")));
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(typeMonth(window));
         f.prompt.answer({true, false});
-        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) { dialog->confirm(); });
         window.settle();
         QCOMPARE(f.prompt.texts().size(), 3);
         QVERIFY(f.prompt.texts().at(1).contains(QStringLiteral("要把它保存为PDF文件吗？")));
@@ -654,9 +655,9 @@ private slots:
         refund.fkiid = 7;
         refund.tzbz = billing::CheckOutMark;
         QVERIFY(billing::PendingLines(f.local(), f.db()).add(refund));
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
-        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) { dialog->confirm(); });
         window.settle();
         QVERIFY(window.roomFreed());
         QCOMPARE(f.text("select fjzt from zf_fjb"), QStringLiteral("空闲"));
@@ -722,7 +723,7 @@ private slots:
                                              {"d", "2024-05-06"}}};
         for (const QVariantMap &row : settled)
             QVERIFY(f.exec(insert, row));
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QTabWidget *tabs = child<QTabWidget>(window, "tabs");
         tabs->setCurrentIndex(2);
@@ -776,15 +777,15 @@ private slots:
         QFETCH(bool, deletes);
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(typeMonth(window));
-        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) { dialog->confirm(); });
         window.settle();
         chooseItem(window, QStringLiteral("押金"));
         setFields(window, {"sl=1"});
         QVERIFY(window.saveLine());
-        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) { dialog->confirm(); });
         window.settle();
         child<QTabWidget>(window, "tabs")->setCurrentIndex(2);
         QCOMPARE(child<QLabel>(window, "settledTotal")->text(), QStringLiteral("1730"));
@@ -813,10 +814,10 @@ private slots:
     {
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         QVERIFY(typeMonth(window));
-        onNextDialog<TFormjsgl>([](TFormjsgl *dialog) {
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) {
             box(*dialog, "zkje")->setText(QStringLiteral("30.5"));
             dialog->confirm();
         });
@@ -841,12 +842,12 @@ private slots:
     {
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        windowcatalogue::registerAllWindows();
+        registerAllWindows();
         const windowcatalogue::RoomWindow open = windowcatalogue::roomWindow(windowcatalogue::ChargesKey);
         windowcatalogue::clear();
         QVERIFY(open);
         QString seen;
-        onNextDialog<TFormfjsf>([&seen](TFormfjsf *window) {
+        onNextDialog<RoomChargesWindow>([&seen](RoomChargesWindow *window) {
             seen = window->windowTitle() + u'|' + choice(*window, "xmmc")->currentText();
         });
         open(nullptr, ChargesFixture::room());

@@ -1,10 +1,10 @@
 #include "billing/faultinjection.h"
-#include "billing/ui/tformczxzgl.h"
-#include "billing/ui/tformtzgl.h"
-#include "billing/ui/tformxzgl.h"
+#include "billing/ui/checkoutwindow.h"
+#include "billing/ui/renewalwindow.h"
+#include "billing/ui/rentoutwindow.h"
 #include "common/testregistry.h"
 #include "data/textformat.h"
-#include "data/ui/tbrdateform.h"
+#include "data/ui/datepickerdialog.h"
 #include "leasefixture.h"
 
 #include <QCheckBox>
@@ -22,7 +22,7 @@ private slots:
     {
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        RentOutWindow window(LeaseWindowFixture::argumentsOf(FreeRoom));
         QCOMPARE(window.windowTitle(), QStringLiteral("房间出租管理"));
         QCOMPARE(texts(window, {"fjbh", "fjmc", "zj", "sgdh", "fkxm", "rs", "ksrq", "yfsl", "dqrq", "zqts", "ysfje",
                                 "zkje", "ssje", "dbds", "sbds", "bzsm"}),
@@ -63,7 +63,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.exec("update zf_fjb set fjydzt='预定' where fjbh='B-202'"));
         QVERIFY(f.exec("insert into zf_ydb(fjbh,yj) values('B-202',300)"));
-        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        RentOutWindow window(LeaseWindowFixture::argumentsOf(FreeRoom));
         window.show();
         QVERIFY(box(window, "yj")->isVisible());
         QCOMPARE(box(window, "yj")->text(), QStringLiteral("300"));
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QStringList, shown);
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormczxzgl window(LeaseWindowFixture::argumentsOf(room));
+        RentOutWindow window(LeaseWindowFixture::argumentsOf(room));
         window.show();
         if (!mode.isEmpty())
             QTest::mouseClick(child<QRadioButton>(window, mode == QLatin1String("day") ? "dayMode" : "monthMode"),
@@ -131,7 +131,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         LeaseWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        RentOutWindow window(LeaseWindowFixture::argumentsOf(FreeRoom));
         window.show();
         typeInto(window, "sgdh", "NO.1");
         QTest::keyClick(window.focusWidget(), Qt::Key_Return);
@@ -228,7 +228,7 @@ private slots:
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         const QString before = f.everything();
-        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        RentOutWindow window(LeaseWindowFixture::argumentsOf(FreeRoom));
         window.show();
         if (field != QLatin1String("fkxm"))
             pickTenant(window, QStringLiteral("李四"));
@@ -251,7 +251,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         const QString before = f.everything();
         QVERIFY(faults::at(f.db(), "zf_fjczbakb", "insert", 1));
-        TFormczxzgl window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        RentOutWindow window(LeaseWindowFixture::argumentsOf(FreeRoom));
         window.show();
         pickTenant(window, QStringLiteral("李四"));
         QTest::mouseClick(button(window, "save"), Qt::LeftButton);
@@ -281,7 +281,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         LeaseWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormxzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        RenewalWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("续租管理"));
         QCOMPARE(texts(window, {"fkxm", "rs", "ksrq", "yfsl", "dqrq", "zqts", "ysfje", "zkje", "ssje", "dbds", "sbds"}),
@@ -324,7 +324,7 @@ private slots:
     {
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormxzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        RenewalWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
         window.show();
         QVERIFY(
             f.exec("insert into zf_fjsfmxlsb(zdlsh,fjbh,fymc,ssje,tzbz,bdiid) values('X','A-101','押金',-500,'1',9)"));
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(f.exec(settled, {{"r", LetRoom}, {"k", "押金"}, {"s", 200}, {"t", f.tenant}, {"e", 0}}));
         QVERIFY(f.exec(settled, {{"r", LetRoom}, {"k", "押金"}, {"s", 900}, {"t", f.newTenant}, {"e", 0}}));
         QVERIFY(f.exec(settled, {{"r", LetRoom}, {"k", "电费"}, {"s", 90}, {"t", f.tenant}, {"e", 1350}}));
-        TFormtzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("房间退租管理"));
         QCOMPARE(texts(window, {"fkxm", "ksrq", "yfsl", "dqrq", "zqts", "ysfje", "zkje", "ssje", "ytyj", "hjje"}),
@@ -401,18 +401,18 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         std::unique_ptr<LeaseForm> form;
         if (window == QLatin1String("rent-out"))
-            form = std::make_unique<TFormczxzgl>(LeaseWindowFixture::argumentsOf(FreeRoom));
+            form = std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
         else if (window == QLatin1String("renewal"))
-            form = std::make_unique<TFormxzgl>(LeaseWindowFixture::argumentsOf(LetRoom));
+            form = std::make_unique<RenewalWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
         else
-            form = std::make_unique<TFormtzgl>(LeaseWindowFixture::argumentsOf(LetRoom));
+            form = std::make_unique<CheckOutWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
         form->show();
         if (window == QLatin1String("rent-out"))
             child<QCheckBox>(*form, "czlx")->setChecked(false); // by the day, so that the rent follows the term
 
-        TBrDateForm::setNextResult(QDate(2014, 4, 1));
+        DatePickerDialog::setNextResult(QDate(2014, 4, 1));
         child<DateField>(*form, "ksrq")->pick();
-        TBrDateForm::setNextResult(QDate(2014, 4, 10));
+        DatePickerDialog::setNextResult(QDate(2014, 4, 10));
         child<DateField>(*form, "dqrq")->pick();
         if (window == QLatin1String("rent-out"))
             shown.last() = QStringLiteral("ysfje=600");
@@ -426,7 +426,7 @@ private slots:
     {
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormtzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
         window.show();
         QCOMPARE(texts(window, {"ytyj", "hjje"}), (QStringList{"ytyj=0", "hjje=0"}));
         QTest::mouseClick(button(window, "computeTotal"), Qt::LeftButton);
@@ -444,7 +444,7 @@ private slots:
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         const QString before = f.everything();
-        TFormtzgl window(LeaseWindowFixture::argumentsOf(LetRoom));
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
         window.show();
         typeInto(window, "dqrq", "2024-04-30");
         typeInto(window, "ysfje", "800");

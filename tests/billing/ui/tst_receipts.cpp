@@ -1,6 +1,6 @@
-#include "app/tglobal.h"
+#include "app/programsettings.h"
 #include "billing/ui/receiptreports.h"
-#include "billing/ui/tformjsgl.h"
+#include "billing/ui/settlementdialog.h"
 #include "chargesfixture.h"
 #include "common/testregistry.h"
 #include "common/ui/pdfreader.h"
@@ -104,7 +104,7 @@ private slots:
     void narrowReceipt()
     {
         QString error;
-        const auto words = print(TFormdjdy(sampleReceipt(0)), QStringLiteral("narrow"), &error);
+        const auto words = print(ReceiptReport(sampleReceipt(0)), QStringLiteral("narrow"), &error);
         QVERIFY2(words, qPrintable(error));
         const QList<std::tuple<QString, qreal, qreal>> places = {
             {"收费凭证表", 43, 28},      {"房间编号:", 9, 65},
@@ -142,8 +142,8 @@ private slots:
     void leftMarginShiftsEveryBand()
     {
         QString error;
-        const auto edge = print(TFormdjdy(sampleReceipt(0)), QStringLiteral("edge"), &error);
-        const auto shifted = print(TFormdjdy(sampleReceipt(40)), QStringLiteral("shifted"), &error);
+        const auto edge = print(ReceiptReport(sampleReceipt(0)), QStringLiteral("edge"), &error);
+        const auto shifted = print(ReceiptReport(sampleReceipt(40)), QStringLiteral("shifted"), &error);
         QVERIFY2(edge && shifted, qPrintable(error));
         for (const char *text : {"房间编号:", "1200.00", "实收金额:", "谢谢惠顾"}) {
             const PdfWord *a = wordOf(*edge, QString::fromUtf8(text));
@@ -160,7 +160,7 @@ private slots:
         billing::Receipt receipt = sampleReceipt(0);
         receipt.reprint = true;
         QString error;
-        const auto words = print(TFormdjdyk(receipt), QStringLiteral("meter"), &error);
+        const auto words = print(ReadingsReceiptReport(receipt), QStringLiteral("meter"), &error);
         QVERIFY2(words, qPrintable(error));
         const QList<std::tuple<QString, qreal, qreal>> places = {
             {"房间编号:", 9, 61},      {"房间名称:", 153, 61},    {"房客姓名:", 297, 61},    {"名称", 33, 84},
@@ -203,9 +203,9 @@ private slots:
         QFETCH(bool, meterColumns);
         ChargesFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TGlobal settings(m_dir.filePath(QStringLiteral("lanting")));
+        ProgramSettings settings(m_dir.filePath(QStringLiteral("lanting")));
         settings.strdysd = strdysd;
-        TFormfjsf window(ChargesFixture::room());
+        RoomChargesWindow window(ChargesFixture::room());
         window.show();
         for (const char *number : {"NO.1", "NO.2"}) {
             box(window, "sgdh")->setText(QString::fromLatin1(number));
@@ -215,7 +215,7 @@ private slots:
         }
         QString previewed;
         f.prompt.answer({true});
-        onNextDialog<TFormjsgl>([&](TFormjsgl *dialog) {
+        onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
             box(*dialog, "zkje")->setText(QStringLiteral("15"));
             dialog->preview();
             QString error;

@@ -1,14 +1,15 @@
 #include "app/ui/windowcatalogue.h"
+#include "billing/ui/checkoutwindow.h"
 #include "billing/ui/leasefixture.h"
-#include "billing/ui/tformczxzgl.h"
-#include "billing/ui/tformjsgl.h"
-#include "billing/ui/tformtzgl.h"
-#include "billing/ui/tformxzgl.h"
+#include "billing/ui/renewalwindow.h"
+#include "billing/ui/rentoutwindow.h"
+#include "billing/ui/settlementdialog.h"
+#include "board/ui/roomboardwindow.h"
 #include "board/ui/roompopup.h"
-#include "board/ui/tformftgl.h"
 #include "board/ui/tilemodel.h"
 #include "common/testregistry.h"
 #include "common/ui/pdfreader.h"
+#include "windows.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -23,17 +24,17 @@ struct RoadFixture : LeaseWindowFixture
     explicit RoadFixture(Engine engine) : LeaseWindowFixture(engine)
     {
         windowcatalogue::clear();
-        windowcatalogue::registerAllWindows();
+        registerAllWindows();
     }
 
-    static bool select(TFormftgl &board, const QString &fjbh)
+    static bool select(RoomBoardWindow &board, const QString &fjbh)
     {
         const int row = board.model()->rowOf(fjbh);
         if (row >= 0)
             board.selectTile(row);
         return row >= 0 && board.selectedRoom() == fjbh;
     }
-    static QString tileState(const TFormftgl &board, const QString &fjbh)
+    static QString tileState(const RoomBoardWindow &board, const QString &fjbh)
     {
         const int row = board.model()->rowOf(fjbh);
         return row < 0 ? QString() : board::stateName(board.model()->tile(row).state);
@@ -90,18 +91,18 @@ struct ChargesSeen
 
 // Settles every pending line of the charges window in one document and prints its receipt; the lines as they
 // stood just before are noted.
-void settleAll(RoadFixture &f, TFormfjsf *charges, ChargesSeen &seen)
+void settleAll(RoadFixture &f, RoomChargesWindow *charges, ChargesSeen &seen)
 {
     seen = {charges->windowTitle() + u'|' + child<QGroupBox>(*charges, "linesGroup")->title(), f.lines(f.db()),
             f.lines(f.local())};
-    onNextDialog<TFormjsgl>([](TFormjsgl *dialog) { dialog->confirm(); });
+    onNextDialog<SettlementDialog>([](SettlementDialog *dialog) { dialog->confirm(); });
     charges->settle();
 }
 
 // On the next charges window: a deposit line added, then everything settled.
 void addDepositAndSettle(RoadFixture &f, ChargesSeen &seen)
 {
-    onNextDialog<TFormfjsf>([&f, &seen](TFormfjsf *charges) {
+    onNextDialog<RoomChargesWindow>([&f, &seen](RoomChargesWindow *charges) {
         QComboBox *items = choice(*charges, "xmmc");
         items->setEditText(QStringLiteral("押金"));
         emit items->textActivated(QStringLiteral("押金"));
@@ -113,7 +114,7 @@ void addDepositAndSettle(RoadFixture &f, ChargesSeen &seen)
 
 void settleOnNextCharges(RoadFixture &f, ChargesSeen &seen)
 {
-    onNextDialog<TFormfjsf>([&f, &seen](TFormfjsf *charges) { settleAll(f, charges, seen); });
+    onNextDialog<RoomChargesWindow>([&f, &seen](RoomChargesWindow *charges) { settleAll(f, charges, seen); });
 }
 
 } // namespace
@@ -133,12 +134,12 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         RoadFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormftgl board;
+        RoomBoardWindow board;
         QCOMPARE(RoadFixture::tileState(board, FreeRoom), QStringLiteral("空闲"));
 
         // Let: two months from today to 李四, picked from the tenants; settle and print when asked.
         ChargesSeen seen;
-        onNextDialog<TFormczxzgl>([&f, &seen](TFormczxzgl *rentOut) {
+        onNextDialog<RentOutWindow>([&f, &seen](RentOutWindow *rentOut) {
             typeInto(*rentOut, "sgdh", "NO.1");
             QTest::keyClick(rentOut->focusWidget(), Qt::Key_Return);
             pickTenant(*rentOut, QStringLiteral("李四"));
@@ -186,7 +187,7 @@ private slots:
 
         // Renew for a month from the day after the lease ends, settled the same day.
         f.prompt.clear();
-        onNextDialog<TFormxzgl>([&f, &seen](TFormxzgl *renewal) {
+        onNextDialog<RenewalWindow>([&f, &seen](RenewalWindow *renewal) {
             typeInto(*renewal, "sgdh", "NO.2");
             settleOnNextCharges(f, seen);
             QTest::mouseClick(button(*renewal, "save"), Qt::LeftButton);
@@ -225,14 +226,14 @@ private slots:
         f.clock.set(QDateTime(QDate(2024, 7, 20), QTime(9, 0)));
         f.prompt.clear();
         QString refund;
-        onNextDialog<TFormtzgl>([&refund](TFormtzgl *checkOut) {
+        onNextDialog<CheckOutWindow>([&refund](CheckOutWindow *checkOut) {
             refund = box(*checkOut, "ytyj")->text();
             typeInto(*checkOut, "dqrq", "2024-07-20");
             QTest::keyClick(checkOut->focusWidget(), Qt::Key_Tab);
             typeInto(*checkOut, "ysfje", "700");
             typeInto(*checkOut, "sgdh", "NO.3");
             // The charges window it hands over to is left without settling.
-            onNextDialog<TFormfjsf>([](TFormfjsf *) {});
+            onNextDialog<RoomChargesWindow>([](RoomChargesWindow *) {});
             QTest::mouseClick(button(*checkOut, "save"), Qt::LeftButton);
         });
         QVERIFY(RoadFixture::select(board, FreeRoom));

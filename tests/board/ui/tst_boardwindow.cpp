@@ -1,12 +1,12 @@
-#include "app/dbhouse.h"
+#include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
-#include "app/tglobal.h"
-#include "app/ui/tformmain.h"
+#include "app/programsettings.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "billing/rentsaved.h"
 #include "board/boardfixture.h"
+#include "board/ui/roomboardwindow.h"
 #include "board/ui/roompopup.h"
-#include "board/ui/tformftgl.h"
 #include "board/ui/tilemodel.h"
 #include "board/ui/tilepictures.h"
 #include "common/scriptedprompt.h"
@@ -58,14 +58,14 @@ constexpr int NoCheckOut = 0, HereCheckOut = 1, ElsewhereCheckOut = 2;
 struct BoardWindowFixture : BoardFixture
 {
     explicit BoardWindowFixture(Engine engine = Engine::Sqlite)
-        : BoardFixture(engine, Tdbhouse::MainConnection, Tdbhouse::LocalConnection)
+        : BoardFixture(engine, DatabaseConnections::MainConnection, DatabaseConnections::LocalConnection)
     {
         currentOperator().OperatorCode = "admin";
         windowcatalogue::clear();
         for (const QString &key : {windowcatalogue::RentOutKey, windowcatalogue::RenewalKey,
                                    windowcatalogue::CheckOutKey, windowcatalogue::ChargesKey})
             windowcatalogue::registerRoomWindow(key, [this, key](QWidget *parent, const RoomArguments &room) {
-                auto *board = qobject_cast<TFormftgl *>(parent);
+                auto *board = qobject_cast<RoomBoardWindow *>(parent);
                 opened << Opened{key, room, board && board->refreshTimer().isActive(), RentSaved};
                 if (inside)
                     inside();
@@ -84,7 +84,7 @@ struct BoardWindowFixture : BoardFixture
             all << describe(window);
         return all;
     }
-    static bool select(TFormftgl &board, const QString &fjbh)
+    static bool select(RoomBoardWindow &board, const QString &fjbh)
     {
         const int row = board.model()->rowOf(fjbh);
         if (row < 0)
@@ -92,7 +92,7 @@ struct BoardWindowFixture : BoardFixture
         board.selectTile(row);
         return board.selectedRoom() == fjbh;
     }
-    static QStringList tiles(const TFormftgl &board)
+    static QStringList tiles(const RoomBoardWindow &board)
     {
         QStringList all;
         for (int row = 0; row < board.model()->rowCount(); ++row) {
@@ -102,7 +102,7 @@ struct BoardWindowFixture : BoardFixture
         return all;
     }
 
-    Tdbhouse data;
+    DatabaseConnections data;
     ScriptedPrompt prompt;
     TestClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 30, 15))};
     QList<Opened> opened;
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(f.exec(f.server, "insert into zf_fjfzszb(fzbz,fznr) values('房间用途','住宅'),('房间类型','单间'),"
                                  "('房间用途','商铺')"));
         const int picturesRead = TilePictures::filesRead();
-        TFormftgl board;
+        RoomBoardWindow board;
         QCOMPARE(board.windowTitle(), QStringLiteral("房间出租续租退租管理"));
         QCOMPARE(BoardWindowFixture::tiles(board),
                  (QStringList{"R1 住宅|空闲", "R2 住宅|已租", "R3 住宅|已租", "R4 商铺|预定", "R5 商铺|空闲",
@@ -158,7 +158,7 @@ private slots:
         f.frame().openWindow("s_czxzgl");
         const QList<QMdiSubWindow *> open = f.openWindows();
         QCOMPARE(open.size(), 1);
-        QVERIFY(qobject_cast<TFormftgl *>(open.first()->widget()));
+        QVERIFY(qobject_cast<RoomBoardWindow *>(open.first()->widget()));
         QVERIFY(open.first()->isMaximized());
     }
 
@@ -175,35 +175,38 @@ private slots:
                     u'|')};
         };
         QTest::newRow("rent a free room") << "rent"
-                                          << "R1" << NoCheckOut << window("TFormczxzgl", "R1", 0) << QStringList{};
+                                          << "R1" << NoCheckOut << window("RentOutWindow", "R1", 0) << QStringList{};
         QTest::newRow("rent a let room") << "rent"
                                          << "R2" << NoCheckOut << QStringList{}
                                          << QStringList{"此房间已租,请进行续租操作！"};
         QTest::newRow("rent a room in check-out") << "rent"
-                                                  << "R2" << HereCheckOut << window("TFormfjsf", "R2", 7)
+                                                  << "R2" << HereCheckOut << window("RoomChargesWindow", "R2", 7)
                                                   << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
-        QTest::newRow("renew a let room") << "renew"
-                                          << "A 101" << NoCheckOut << window("TFormxzgl", "A 101", 10) << QStringList{};
+        QTest::newRow("renew a let room")
+            << "renew"
+            << "A 101" << NoCheckOut << window("RenewalWindow", "A 101", 10) << QStringList{};
         QTest::newRow("renew a free room")
             << "renew"
             << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间还没有出租，不能续租！"};
         QTest::newRow("renew a room in check-out") << "renew"
-                                                   << "R2" << HereCheckOut << window("TFormfjsf", "R2", 7)
+                                                   << "R2" << HereCheckOut << window("RoomChargesWindow", "R2", 7)
                                                    << QStringList{"此房间已进入退租状态，需先进行退租结算处理"};
-        QTest::newRow("check out a let room") << "checkOut"
-                                              << "R2" << NoCheckOut << window("TFormtzgl", "R2", 7) << QStringList{};
+        QTest::newRow("check out a let room")
+            << "checkOut"
+            << "R2" << NoCheckOut << window("CheckOutWindow", "R2", 7) << QStringList{};
         QTest::newRow("check out a free room")
             << "checkOut"
             << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间不是已租状态，不能退租！"};
         QTest::newRow("check out a room in check-out")
             << "checkOut"
-            << "R2" << HereCheckOut << window("TFormfjsf", "R2", 7) << QStringList{};
+            << "R2" << HereCheckOut << window("RoomChargesWindow", "R2", 7) << QStringList{};
         for (const char *action : {"rent", "renew", "checkOut"})
             QTest::addRow("%s, checked out on another workstation", action)
                 << action << "R2" << ElsewhereCheckOut << QStringList{}
                 << QStringList{"此房间已在其他工作站办理退租，需在那台工作站进行退租结算处理！"};
-        QTest::newRow("charges of a let room") << "charges"
-                                               << "R2" << NoCheckOut << window("TFormfjsf", "R2", 7) << QStringList{};
+        QTest::newRow("charges of a let room")
+            << "charges"
+            << "R2" << NoCheckOut << window("RoomChargesWindow", "R2", 7) << QStringList{};
         QTest::newRow("charges of a free room")
             << "charges"
             << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间还没有出租，不能收费！"};
@@ -212,7 +215,7 @@ private slots:
             << "R1" << NoCheckOut << QStringList{} << QStringList{"此房间还没有出租，不能收费,请先进行出租操作！"};
         QTest::newRow("double click on a let room")
             << "doubleClick"
-            << "R3" << NoCheckOut << window("TFormfjsf", "R3", 8) << QStringList{};
+            << "R3" << NoCheckOut << window("RoomChargesWindow", "R3", 8) << QStringList{};
     }
     void actionsOpenTheirWindows()
     {
@@ -227,7 +230,7 @@ private slots:
             QVERIFY(f.addCheckOutLine(room));
         if (checkOut == HereCheckOut)
             QVERIFY(f.addLocalCopyOfCheckOutLine(room));
-        TFormftgl board;
+        RoomBoardWindow board;
         QVERIFY(BoardWindowFixture::select(board, room));
         QVERIFY(board.findChild<RoomPopUp *>()->isVisible());
         if (action == "doubleClick")
@@ -257,7 +260,7 @@ private slots:
         QFETCH(QStringList, messages);
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormftgl board;
+        RoomBoardWindow board;
         button(board, action)->click();
         QCOMPARE(f.prompt.texts(), messages);
         QVERIFY(f.opened.isEmpty());
@@ -289,7 +292,7 @@ private slots:
         f.prompt.answer({answer});
         f.inside = [saved] { RentSaved = saved; };
         RentSaved = true; // left over from an earlier rent-out
-        TFormftgl board;
+        RoomBoardWindow board;
         QVERIFY(BoardWindowFixture::select(board, room));
         board.rentRoom();
         QCOMPARE(
@@ -334,7 +337,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         currentOperator().OperatorCode = operatorCode;
         f.prompt.answer({true});
-        TFormftgl board;
+        RoomBoardWindow board;
         QVERIFY(BoardWindowFixture::select(board, room));
         button(board, "cancelLetting")->click();
         QCOMPARE(f.prompt.texts(), messages);
@@ -377,7 +380,7 @@ private slots:
         // Settled lines of the tenant (key 7) and of an earlier tenant of the room.
         QVERIFY(f.exec(f.server, "insert into zf_fjsfmxb(fjbh,ssje,fkiid) values('R2',100.25,7),('R2',50.25,7),"
                                  "('R2',999,3)"));
-        TFormftgl board;
+        RoomBoardWindow board;
         QVERIFY(BoardWindowFixture::select(board, room));
         auto *popUp = board.findChild<RoomPopUp *>();
         QVERIFY(popUp->isVisible());
@@ -416,7 +419,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         for (int i = 1; i <= 300; ++i)
             QVERIFY(f.addRoom(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), "住宅", "空闲"));
-        TFormftgl board;
+        RoomBoardWindow board;
         board.resize(640, 400);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
@@ -454,7 +457,7 @@ private slots:
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.exec(f.server, "insert into zf_fjfzszb(fzbz,fznr) values('房间用途','住宅'),('房间用途','商铺')"));
-        TFormftgl board;
+        RoomBoardWindow board;
         QComboBox *number = choice(board, "roomNumber");
         button(board, "quickQuery")->click();
         QCOMPARE(f.prompt.lastText(), QStringLiteral("房间号不能为空！"));
@@ -493,7 +496,7 @@ private slots:
     {
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormftgl board;
+        RoomBoardWindow board;
         board.resize(900, 500);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));

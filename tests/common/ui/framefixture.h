@@ -2,11 +2,12 @@
 
 // The main window over a fresh local database that serves as the server too, with every window of the program
 // registered, as a menu entry test needs it. The catalogue is cleared again when the fixture goes.
-#include "app/dbhouse.h"
-#include "app/tglobal.h"
-#include "app/ui/tformmain.h"
+#include "app/databaseconnections.h"
+#include "app/programsettings.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/testhome.h"
+#include "windows.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,9 +21,9 @@ public:
         if (!m_data.openLocal(m_home.localDatabase(), &m_error) ||
             !m_data.openMainOnLocal(m_home.localDatabase(), &m_error))
             return;
-        m_frame = std::make_unique<TFormmain>(m_data, &m_settings);
+        m_frame = std::make_unique<MainWindow>(m_data, &m_settings);
         windowcatalogue::clear();
-        windowcatalogue::registerAllWindows();
+        registerAllWindows();
     }
     ~FrameFixture()
     {
@@ -34,7 +35,7 @@ public:
 
     bool ready() const { return m_frame != nullptr; }
     const QString &error() const { return m_error; }
-    TFormmain &frame() { return *m_frame; }
+    MainWindow &frame() { return *m_frame; }
     // The working windows open in the frame, after the ones closed meanwhile are gone.
     QList<QMdiSubWindow *> openWindows() const
     {
@@ -44,8 +45,8 @@ public:
 
 private:
     TestHome m_home;
-    TGlobal m_settings;
-    Tdbhouse m_data;
+    ProgramSettings m_settings;
+    DatabaseConnections m_data;
     QString m_error;
-    std::unique_ptr<TFormmain> m_frame;
+    std::unique_ptr<MainWindow> m_frame;
 };

@@ -1,6 +1,6 @@
 #include "common/testregistry.h"
 #include "data/ui/datefield.h"
-#include "data/ui/tbrdateform.h"
+#include "data/ui/datepickerdialog.h"
 #include "platform/clock.h"
 
 #include <QApplication>
@@ -31,13 +31,13 @@ QString labelText(const QWidget *form, const char *name)
     return label ? label->text() : QString();
 }
 
-QTableView *calendarView(const TBrDateForm &form)
+QTableView *calendarView(const DatePickerDialog &form)
 {
     return form.calendar()->findChild<QTableView *>();
 }
 
 // The cell of a day of the month the calendar shows.
-QRect dayCell(const TBrDateForm &form, int day)
+QRect dayCell(const DatePickerDialog &form, int day)
 {
     QTableView *view = calendarView(form);
     const QAbstractItemModel *model = view->model();
@@ -52,10 +52,10 @@ QRect dayCell(const TBrDateForm &form, int day)
 }
 
 // Runs the action once the modal date picker is up.
-void whenPickerShows(std::function<void(TBrDateForm &)> action)
+void whenPickerShows(std::function<void(DatePickerDialog &)> action)
 {
     QTimer::singleShot(0, [action] {
-        auto *form = qobject_cast<TBrDateForm *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<DatePickerDialog *>(QApplication::activeModalWidget());
         if (!form)
             return;
         form->activateWindow();
@@ -109,7 +109,7 @@ private slots:
 
     void opensOnTodayWithItsControls()
     {
-        TBrDateForm form;
+        DatePickerDialog form;
         QCOMPARE(form.windowTitle(), QString("选择日期"));
         QCOMPARE(form.currentDate(), QDate(2024, 2, 29));
         QCOMPARE(form.calendar()->firstDayOfWeek(), Qt::Sunday);
@@ -150,7 +150,7 @@ private slots:
         QFETCH(QDate, start);
         QFETCH(QString, button);
         QFETCH(QDate, shown);
-        TBrDateForm form;
+        DatePickerDialog form;
         form.calendar()->setSelectedDate(start);
         QPushButton *pressed = ::button(&form, button);
         QVERIFY(pressed);
@@ -165,13 +165,13 @@ private slots:
 
     void doubleClickReturnsThatDay()
     {
-        whenPickerShows([](TBrDateForm &form) {
+        whenPickerShows([](DatePickerDialog &form) {
             QTest::mouseClick(::button(&form, "下月&X"), Qt::LeftButton);
             const QRect cell = dayCell(form, 15);
             QTest::mouseClick(calendarView(form)->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(calendarView(form)->viewport(), Qt::LeftButton, {}, cell.center());
         });
-        QCOMPARE(TBrDateForm::pickDate(nullptr), std::optional<QDate>(QDate(2024, 3, 15)));
+        QCOMPARE(DatePickerDialog::pickDate(nullptr), std::optional<QDate>(QDate(2024, 3, 15)));
     }
 
     // Enter moves to "确定&Y" and a second Enter confirms; the arrow keys pick the day.
@@ -179,21 +179,21 @@ private slots:
     {
         bool stillOpenAfterFirstEnter = false;
         bool okFocused = false;
-        whenPickerShows([&](TBrDateForm &form) {
+        whenPickerShows([&](DatePickerDialog &form) {
             QTest::keyClick(calendarView(form), Qt::Key_Right);
             QTest::keyClick(calendarView(form), Qt::Key_Return);
             stillOpenAfterFirstEnter = form.isVisible();
             okFocused = form.focusWidget() == ::button(&form, "确定&Y");
             QTest::keyClick(form.focusWidget(), Qt::Key_Return);
         });
-        QCOMPARE(TBrDateForm::pickDate(nullptr), std::optional<QDate>(QDate(2024, 3, 1)));
+        QCOMPARE(DatePickerDialog::pickDate(nullptr), std::optional<QDate>(QDate(2024, 3, 1)));
         QVERIFY(stillOpenAfterFirstEnter);
         QVERIFY(okFocused);
     }
 
     void enterOnAMonthButtonGoesToOk()
     {
-        TBrDateForm form;
+        DatePickerDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QPushButton *next = ::button(&form, "下月&X");
@@ -213,14 +213,14 @@ private slots:
     void cancelReturnsNothing()
     {
         QFETCH(bool, escape);
-        whenPickerShows([escape](TBrDateForm &form) {
+        whenPickerShows([escape](DatePickerDialog &form) {
             QTest::mouseClick(::button(&form, "下月&X"), Qt::LeftButton);
             if (escape)
                 QTest::keyClick(calendarView(form), Qt::Key_Escape);
             else
                 QTest::mouseClick(::button(&form, "关闭&C "), Qt::LeftButton);
         });
-        QCOMPARE(TBrDateForm::pickDate(nullptr), std::optional<QDate>());
+        QCOMPARE(DatePickerDialog::pickDate(nullptr), std::optional<QDate>());
     }
 
     void buttonShowsWhileTheFieldHasTheFocus()
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(w.show());
         w.enterField();
         QSignalSpy changed(w.field, &DateField::dateChanged);
-        whenPickerShows([](TBrDateForm &form) { QTest::keyClick(calendarView(form), Qt::Key_Escape); });
+        whenPickerShows([](DatePickerDialog &form) { QTest::keyClick(calendarView(form), Qt::Key_Escape); });
         QTest::mouseClick(w.field->pickButton(), Qt::LeftButton);
         QCOMPARE(w.field->text(), QString("2023-05-06"));
         QCOMPARE(changed.count(), 0);
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(w.show());
         w.enterField();
         QSignalSpy changed(w.field, &DateField::dateChanged);
-        whenPickerShows([](TBrDateForm &form) {
+        whenPickerShows([](DatePickerDialog &form) {
             const QRect cell = dayCell(form, 3);
             QTest::mouseClick(calendarView(form)->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(calendarView(form)->viewport(), Qt::LeftButton, {}, cell.center());
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(w.show());
         w.enterField();
         w.field->pickButton()->setFocus(Qt::MouseFocusReason);
-        TBrDateForm::setNextResult(QDate(2024, 12, 1));
+        DatePickerDialog::setNextResult(QDate(2024, 12, 1));
         w.field->pick();
         QCOMPARE(w.field->text(), QString("2024-12-01"));
         QCOMPARE(QApplication::focusWidget(), w.field->lineEdit());

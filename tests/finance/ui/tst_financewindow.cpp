@@ -3,8 +3,8 @@
 #include "common/widgets.h"
 #include "common/windowfixture.h"
 #include "finance/cashbook.h"
-#include "finance/ui/formcwgl.h"
-#include "finance/ui/formxzcw.h"
+#include "finance/ui/cashentrydialog.h"
+#include "finance/ui/financewindow.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -68,7 +68,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         FinanceFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        Formcwgl window;
+        FinanceWindow window;
         QCOMPARE(box(window, "from")->text(), QStringLiteral("2024-05-01"));
         QCOMPARE(grid(window)->rowCount(), 4);
         QCOMPARE(balance(window), QStringLiteral("900.01"));
@@ -92,7 +92,7 @@ private slots:
     {
         FinanceFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Formcwgl window;
+        FinanceWindow window;
         child<QRadioButton>(window, "all")->click();
         box(window, "until")->setText(QStringLiteral("2024-5-32"));
         window.search();
@@ -106,7 +106,7 @@ private slots:
     {
         FinanceFixture f;
         QVERIFY2(f.ready(), f.failure());
-        Formcwgl window;
+        FinanceWindow window;
         child<QRadioButton>(window, "all")->click();
         window.search();
         QVERIFY(grid(window)->selectRowWhere(QStringLiteral("sm"), QStringLiteral("停车场维修")));
@@ -126,12 +126,12 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         FinanceFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        Formcwgl window;
+        FinanceWindow window;
         child<QRadioButton>(window, "all")->click();
         window.search();
         QStringList balances;
         QTimer::singleShot(0, &window, [&] {
-            auto *dialog = window.findChild<Formxzcw *>();
+            auto *dialog = window.findChild<CashEntryDialog *>();
             if (!dialog)
                 return;
             box(*dialog, "incomeAmount")->setText(QStringLiteral("50"));

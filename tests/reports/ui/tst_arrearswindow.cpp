@@ -5,7 +5,7 @@
 #include "common/testregistry.h"
 #include "reports/arrears.h"
 #include "reports/arrearsdata.h"
-#include "reports/ui/tformqfcx.h"
+#include "reports/ui/arrearswindow.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -56,7 +56,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ArrearsFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormqfcx window;
+        ArrearsWindow window;
         window.searchMeterArrears();
         QCOMPARE(grid(window)->rowCount(), 4);
         QCOMPARE(sum(window, "meterDue"), QStringLiteral("37.91"));
@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, message);
         ArrearsFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormqfcx window;
+        ArrearsWindow window;
         child<QTabWidget>(window, "tabs")->setCurrentIndex(tab);
         const auto search = [&] { tab == 0 ? window.searchMeterArrears() : window.searchOtherArrears(); };
         search();
@@ -121,7 +121,7 @@ private slots:
         ArrearsFixture f;
         QVERIFY2(f.ready(), f.failure());
         currentOperator().OperatorCode = QStringLiteral("clerk");
-        TFormqfcx window;
+        ArrearsWindow window;
         window.searchMeterArrears();
         window.writeOff();
         QCOMPARE(f.prompt.texts(), QStringList{QStringLiteral("您不是ADMIN用户，不能使用本功能！")});
@@ -137,7 +137,7 @@ private slots:
         ArrearsFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
         currentOperator().OperatorCode = QStringLiteral(" Admin ");
-        TFormqfcx window;
+        ArrearsWindow window;
         child<QTabWidget>(window, "tabs")->setCurrentIndex(1);
         box(window, "from")->setText(QStringLiteral("2024-04-30"));
         window.searchOtherArrears();
@@ -183,7 +183,7 @@ private slots:
 
         currentOperator().OperatorCode = QStringLiteral("admin");
         {
-            TFormqfcx window;
+            ArrearsWindow window;
             window.searchMeterArrears();
             QCOMPARE(rooms(grid(window)), (QStringList{number + "|A-101", number + "|B-201"}));
             QCOMPARE(sum(window, "meterReceived"), QStringLiteral("70"));
@@ -196,7 +196,7 @@ private slots:
         f.prompt.clear();
         currentOperator().OperatorCode = QStringLiteral("clerk");
         {
-            TFormfjsf charges(ChargesFixture::room());
+            RoomChargesWindow charges(ChargesFixture::room());
             QCOMPARE(f.prompt.texts(), QStringList{billing::Settlement::droppedLinesNotice(2)});
             QCOMPARE(child<DataGrid>(charges, "pendingGrid")->rowCount(), 0);
             QVERIFY(child<QLabel>(charges, "pendingTotal")->text() != QStringLiteral("45"));

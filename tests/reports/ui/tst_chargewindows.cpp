@@ -10,11 +10,12 @@
 #include "platform/ui/filechooser.h"
 #include "platform/ui/printoutput.h"
 #include "reports/chargeseed.h"
+#include "reports/ui/chargelineswindow.h"
+#include "reports/ui/chargesummarywindow.h"
+#include "reports/ui/documentlinesdialog.h"
 #include "reports/ui/incomechartpage.h"
-#include "reports/ui/tformdcmx.h"
-#include "reports/ui/tformsfhzcx.h"
-#include "reports/ui/tformsfmxcx.h"
 #include "rooms/ui/roomfixture.h"
+#include "windows.h"
 
 #include <QImage>
 #include <QLabel>
@@ -69,8 +70,8 @@ QStringList column(DataGrid *grid, const QString &field)
 std::unique_ptr<ChargeQueryWindow> makeWindow(const QString &kind)
 {
     if (kind == QLatin1String("summary"))
-        return std::make_unique<TFormsfhzcx>();
-    return std::make_unique<TFormsfmxcx>();
+        return std::make_unique<ChargeSummaryWindow>();
+    return std::make_unique<ChargeLinesWindow>();
 }
 
 // The figure after "合计栏：" on a page, and the ones beside it on that line.
@@ -101,7 +102,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ChargeWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfhzcx window;
+        ChargeSummaryWindow window;
         QCOMPARE(dateBox(window, QStringLiteral("from"))->text(), QStringLiteral("2026-11-12"));
         QCOMPARE(dateBox(window, QStringLiteral("until"))->text(), QStringLiteral("2026-12-12"));
         QVERIFY(window.search());
@@ -128,7 +129,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ChargeWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmxcx window;
+        ChargeLinesWindow window;
         QCOMPARE(choice(window, QStringLiteral("item"))->currentText(), QString());
         clearDates(window);
         box(window, QStringLiteral("year"))->setText(QStringLiteral("0"));
@@ -192,7 +193,7 @@ private slots:
     {
         ChargeWindowFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfhzcx window;
+        ChargeSummaryWindow window;
         QVERIFY(window.search());
         QVERIFY(f.exec("drop table zf_fjsfhzb"));
         QVERIFY(!window.search());
@@ -205,19 +206,19 @@ private slots:
     {
         ChargeWindowFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
-        windowcatalogue::registerAllWindows();
+        registerAllWindows();
         const std::unique_ptr<QWidget> summary(windowcatalogue::window(QStringLiteral("s_sfhzcx"))());
         const std::unique_ptr<QWidget> lines(windowcatalogue::window(QStringLiteral("s_sfmxcx"))());
         windowcatalogue::clear();
-        QVERIFY(qobject_cast<TFormsfhzcx *>(summary.get()));
-        QVERIFY(qobject_cast<TFormsfmxcx *>(lines.get()));
+        QVERIFY(qobject_cast<ChargeSummaryWindow *>(summary.get()));
+        QVERIFY(qobject_cast<ChargeLinesWindow *>(lines.get()));
     }
 
     void noMatch()
     {
         ChargeWindowFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmxcx window;
+        ChargeLinesWindow window;
         box(window, QStringLiteral("room"))->setText(QStringLiteral("Z"));
         QVERIFY(window.search());
         QCOMPARE(f.prompt.lastText(), NoData);
@@ -233,12 +234,12 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ChargeWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfhzcx window;
+        ChargeSummaryWindow window;
         QVERIFY(window.search());
         QVERIFY(grid(window)->selectRowWhere(QStringLiteral("zdlsh"), QStringLiteral("SF2")));
         int lines = -1;
         bool seen = false;
-        onNextDialog<TFormdcmx>([&lines](TFormdcmx *dialog) { lines = dialog->rowCount(); }, &seen);
+        onNextDialog<DocumentLinesDialog>([&lines](DocumentLinesDialog *dialog) { lines = dialog->rowCount(); }, &seen);
         window.showDocumentLines();
         QVERIFY(seen);
         QCOMPARE(lines, 2);
@@ -246,7 +247,7 @@ private slots:
 
         QVERIFY(grid(window)->selectRowWhere(QStringLiteral("zdlsh"), QStringLiteral("SF3")));
         seen = false;
-        onNextDialog<TFormdcmx>([](TFormdcmx *) {}, &seen);
+        onNextDialog<DocumentLinesDialog>([](DocumentLinesDialog *) {}, &seen);
         window.showDocumentLines();
         QVERIFY(!seen);
         QCOMPARE(f.prompt.lastText(), NoData);
@@ -264,7 +265,7 @@ private slots:
                             {{"fjbh", QStringLiteral("D%1").arg(n, 3, 10, QLatin1Char('0'))}}),
                      f.failure());
         }
-        TFormsfmxcx window;
+        ChargeLinesWindow window;
         QVERIFY(window.search());
         QCOMPARE(grid(window)->rowCount(), 123);
         QCOMPARE(total(window), QStringLiteral("1513.55"));
@@ -291,7 +292,7 @@ private slots:
     {
         ChargeWindowFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfhzcx window;
+        ChargeSummaryWindow window;
         window.resize(1200, 800);
         auto *page = child<IncomeChartPage>(window, QStringLiteral("charts"));
         QVERIFY(!page->hasFigures());

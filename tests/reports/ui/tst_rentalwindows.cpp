@@ -5,9 +5,9 @@
 #include "common/windowfixture.h"
 #include "platform/ui/printoutput.h"
 #include "reports/rentaldata.h"
-#include "reports/ui/tformczlscx.h"
-#include "reports/ui/tformczqkcx.h"
-#include "reports/ui/tformsdcx.h"
+#include "reports/ui/meterquerywindow.h"
+#include "reports/ui/rentalhistorywindow.h"
+#include "reports/ui/rentalsituationwindow.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -65,7 +65,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         RentalFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormczqkcx window;
+        RentalSituationWindow window;
         choice(window, "state")->setCurrentText(QStringLiteral("已租"));
         window.search();
         QCOMPARE(column(grid(window), 1), QStringLiteral("A1,C4"));
@@ -87,7 +87,7 @@ private slots:
             QVERIFY(f.exec(QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjzt,fjydzt) values(:b,:m,'已租','空闲')"),
                            {{QStringLiteral("b"), QStringLiteral("P%1").arg(n, 2, 10, QLatin1Char('0'))},
                             {QStringLiteral("m"), QStringLiteral("北楼%1号").arg(n)}}));
-        TFormczqkcx window;
+        RentalSituationWindow window;
         box(window, "room")->setText(QStringLiteral("P"));
         choice(window, "state")->setCurrentText(QStringLiteral("已租"));
         window.search();
@@ -119,7 +119,7 @@ private slots:
     {
         RentalFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
-        TFormczqkcx window;
+        RentalSituationWindow window;
         window.show();
         choice(window, "state")->setCurrentText(QStringLiteral("预定"));
         QVERIFY(!button(window, "print")->isVisible());
@@ -146,7 +146,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         RentalFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormczlscx window;
+        RentalHistoryWindow window;
         window.search();
         QCOMPARE(column(grid(window), 6), QStringLiteral("2024-01-01,2024-05-01,2024-02-01,2024-03-01"));
         window.printReport();
@@ -172,7 +172,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         RentalFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormsdcx window;
+        MeterQueryWindow window;
         QCOMPARE(box(window, "year")->text(), QStringLiteral("2024"));
         QCOMPARE(box(window, "month")->text(), QStringLiteral("07"));
         window.search();
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, text);
         RentalFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
-        TFormsdcx window;
+        MeterQueryWindow window;
         window.search();
         QCOMPARE(grid(window)->rowCount(), 1);
         box(window, field)->setText(text);
@@ -222,10 +222,10 @@ private slots:
     {
         RentalFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
-        TFormsdcx window;
+        MeterQueryWindow window;
         window.search();
         QCOMPARE(child<QLabel>(window, "total")->text(), QStringLiteral("12.34"));
-        QSqlDatabase::database(Tdbhouse::MainConnection, false).close();
+        QSqlDatabase::database(DatabaseConnections::MainConnection, false).close();
         window.search();
         QCOMPARE(f.prompt.texts().size(), 1);
         QVERIFY2(f.prompt.lastText().startsWith(QStringLiteral("查询失败，请检查与服务器的连接后再试。")),

@@ -3,7 +3,7 @@
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "roomfixture.h"
-#include "rooms/ui/tformsfmcsz.h"
+#include "rooms/ui/chargeitemswindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,7 +53,7 @@ private slots:
     {
         ItemsFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmcsz window;
+        ChargeItemsWindow window;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("收费项目名称设置"));
         QVERIFY(nameBox(window)->text().isEmpty());
@@ -76,7 +76,7 @@ private slots:
     {
         ItemsFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmcsz window;
+        ChargeItemsWindow window;
         window.show();
         nameBox(window)->setText(QStringLiteral("卫生费"));
         QTest::keyClick(nameBox(window), Qt::Key_Return);
@@ -123,7 +123,7 @@ private slots:
         QFETCH(bool, onPrice);
         ItemsFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmcsz window;
+        ChargeItemsWindow window;
         window.show();
         const QStringList before = f.rows();
         nameBox(window)->setText(name);
@@ -141,7 +141,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ItemsFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmcsz window;
+        ChargeItemsWindow window;
         window.show();
         nameBox(window)->setText(QStringLiteral("停车费"));
         QTest::keyClick(nameBox(window), Qt::Key_Return);
@@ -171,7 +171,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ItemsFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmcsz window;
+        ChargeItemsWindow window;
         window.show();
         grid(window)->setCurrentRow(0); // 物业管理费
         QTest::mouseClick(button(window, "remove"), Qt::LeftButton);
@@ -199,7 +199,7 @@ private slots:
     {
         RoomFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmcsz window;
+        ChargeItemsWindow window;
         window.deleteItem();
         QVERIFY(f.prompt.shown().isEmpty());
     }
@@ -208,7 +208,7 @@ private slots:
     {
         ItemsFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormsfmcsz window;
+        ChargeItemsWindow window;
         window.show();
         QSqlQueryModel *list = f.data.model(QStringLiteral("qsfxm"));
         QCOMPARE(list->rowCount(), 2);

@@ -1,4 +1,4 @@
-#include "app/ui/tformmain.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
@@ -8,8 +8,9 @@
 #include "data/ui/datagrid.h"
 #include "platform/ui/filechooser.h"
 #include "roomfixture.h"
-#include "rooms/ui/tformfjbjxx.h"
-#include "rooms/ui/tformsfmcsz.h"
+#include "rooms/ui/chargeitemswindow.h"
+#include "rooms/ui/expirywarningswindow.h"
+#include "windows.h"
 
 #include <QAction>
 #include <QFile>
@@ -29,7 +30,7 @@ struct ExpiryFixture : RoomFixture
         : RoomFixture(engine), clock(QDateTime(QDate(2024, 6, 10), QTime(8, 0))), frame(data, nullptr)
     {
         windowcatalogue::clear();
-        windowcatalogue::registerAllWindows();
+        registerAllWindows();
         frame.applyPermissions({"m_cxgl", "s_bjxx", "m_jcsjgl", "s_sfmcsz"});
     }
     ~ExpiryFixture() { windowcatalogue::clear(); }
@@ -57,11 +58,11 @@ struct ExpiryFixture : RoomFixture
         }
         return nullptr;
     }
-    QList<TFormfjbjxx *> warningWindows() const
+    QList<ExpiryWarningsWindow *> warningWindows() const
     {
-        QList<TFormfjbjxx *> list;
+        QList<ExpiryWarningsWindow *> list;
         for (QMdiSubWindow *sub : frame.clientArea()->subWindowList()) {
-            if (auto *window = qobject_cast<TFormfjbjxx *>(sub->widget()); window && !sub->isHidden())
+            if (auto *window = qobject_cast<ExpiryWarningsWindow *>(sub->widget()); window && !sub->isHidden())
                 list << window;
         }
         return list;
@@ -69,7 +70,7 @@ struct ExpiryFixture : RoomFixture
     QStringList shownRooms() const
     {
         QStringList list;
-        if (TFormfjbjxx *window = warningWindows().value(0)) {
+        if (ExpiryWarningsWindow *window = warningWindows().value(0)) {
             for (int row = 0; row < child<DataGrid>(*window, "grid")->rowCount(); ++row)
                 list << child<DataGrid>(*window, "grid")->model()->index(row, 1).data().toString();
         }
@@ -77,7 +78,7 @@ struct ExpiryFixture : RoomFixture
     }
 
     TestClock clock;
-    TFormmain frame;
+    MainWindow frame;
 };
 } // namespace
 
@@ -157,7 +158,7 @@ private slots:
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
         QCOMPARE(f.shownRooms(), QStringList({"A101", "A103", "A104", "A105"}));
 
-        TFormfjbjxx *window = f.warningWindows().value(0);
+        ExpiryWarningsWindow *window = f.warningWindows().value(0);
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("房间到期预警/报警信息"));
         QVERIFY(window->parentWidget()->isMaximized());
@@ -182,13 +183,13 @@ private slots:
         f.frame.openWindow(QStringLiteral("s_sfmcsz"));
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
         QCOMPARE(f.frame.clientArea()->subWindowList().size(), 2);
-        QVERIFY(qobject_cast<TFormsfmcsz *>(f.frame.clientArea()->subWindowList().value(0)->widget()));
-        QPointer<TFormfjbjxx> first = f.warningWindows().value(0);
+        QVERIFY(qobject_cast<ChargeItemsWindow *>(f.frame.clientArea()->subWindowList().value(0)->widget()));
+        QPointer<ExpiryWarningsWindow> first = f.warningWindows().value(0);
         QCOMPARE(first->parentWidget()->pos(), QPoint(0, 0));
 
         QVERIFY(f.addLease("A102", -5, 5));
         f.menuEntry("s_bjxx")->trigger();
-        QCOMPARE(f.warningWindows(), QList<TFormfjbjxx *>{first.data()});
+        QCOMPARE(f.warningWindows(), QList<ExpiryWarningsWindow *>{first.data()});
         QCOMPARE(f.shownRooms(), QStringList({"A101", "A102"}));
         QVERIFY(f.prompt.texts().isEmpty());
 
@@ -209,7 +210,7 @@ private slots:
         RecordingOpener opener;
         QVERIFY(f.addLease("A101", 3, 5));
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
-        TFormfjbjxx *window = f.warningWindows().value(0);
+        ExpiryWarningsWindow *window = f.warningWindows().value(0);
         QVERIFY(window);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("expiry"));
@@ -229,7 +230,7 @@ private slots:
         RecordingOpener opener;
         QVERIFY(f.addLease("A101", 3, 5));
         f.frame.pressNavigationButton(QStringLiteral("到期报警信息"));
-        TFormfjbjxx *window = f.warningWindows().value(0);
+        ExpiryWarningsWindow *window = f.warningWindows().value(0);
         QVERIFY(window);
         f.data.model(QStringLiteral("qyj"))->clear();
         FileChooser::setNextFileName(QString()); // a cancel, should the file be asked for

@@ -7,12 +7,12 @@
 #include "data/textformat.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/datefield.h"
-#include "data/ui/tbrdateform.h"
+#include "data/ui/datepickerdialog.h"
 #include "platform/ui/filechooser.h"
 #include "roomfixture.h"
 #include "rooms/roompicker.h"
-#include "rooms/ui/tformdcfjxx.h"
-#include "rooms/ui/tformfjyd.h"
+#include "rooms/ui/reservationwindow.h"
+#include "rooms/ui/roompickerdialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +36,7 @@ struct ReservationFixture : RoomFixture
         addRoom(QStringLiteral("B201"), QStringLiteral("三号"), QStringLiteral("已租"));
     }
     ~ReservationFixture() { resetOperator(); }
-    void fillEntry(TFormfjyd &window, const QString &number, const QString &start, const QString &end,
+    void fillEntry(ReservationWindow &window, const QString &number, const QString &start, const QString &end,
                    const QString &deposit, const QString &phone)
     {
         box(window, "fjbh")->setText(number);
@@ -61,7 +61,7 @@ private slots:
         ReservationFixture f;
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, fjmc, tell) values('A101', '一号', '1')"));
-        TFormfjyd window;
+        ReservationWindow window;
         QCOMPARE(window.windowTitle(), QStringLiteral("房间预定管理"));
         QCOMPARE(dateField(window, "ksrq")->text(), QStringLiteral("2024-04-20"));
         QVERIFY(dateField(window, "jsrq")->text().isEmpty());
@@ -102,14 +102,14 @@ private slots:
         QFETCH(QString, name);
         ReservationFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjyd window;
+        ReservationWindow window;
         box(window, "fjbh")->setText("X");
         RoomPicked = false;
         box(window, "fjmc")->setText("Y");
         bool shown = false;
         int rows = 0;
-        onNextDialog<TFormdcfjxx>(
-            [pick, &rows](TFormdcfjxx *picker) {
+        onNextDialog<RoomPickerDialog>(
+            [pick, &rows](RoomPickerDialog *picker) {
                 rows = grid(*picker)->rowCount();
                 if (pick < 0) {
                     QTest::mouseClick(button(*picker, "back"), Qt::LeftButton);
@@ -140,7 +140,7 @@ private slots:
     {
         ReservationFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjyd window;
+        ReservationWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         box(window, "search")->setText(QStringLiteral("Z"));
@@ -155,7 +155,7 @@ private slots:
     {
         ReservationFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjyd window;
+        ReservationWindow window;
         box(window, "search")->setText(QStringLiteral("B"));
         window.findRoom();
         QCOMPARE(box(window, "fjmc")->text(), QStringLiteral("三号"));
@@ -168,14 +168,14 @@ private slots:
     {
         ReservationFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjyd window;
+        ReservationWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        TBrDateForm::setNextResult(QDate(2024, 5, 1));
+        DatePickerDialog::setNextResult(QDate(2024, 5, 1));
         dateField(window, "ksrq")->pick();
         QCOMPARE(dateField(window, "ksrq")->text(), QStringLiteral("2024-05-01"));
         QCOMPARE(window.focusWidget(), dateField(window, "jsrq")->lineEdit());
-        TBrDateForm::setNextResult(QDate(2024, 6, 30));
+        DatePickerDialog::setNextResult(QDate(2024, 6, 30));
         dateField(window, "jsrq")->pick();
         QCOMPARE(dateField(window, "jsrq")->text(), QStringLiteral("2024-06-30"));
         QCOMPARE(window.focusWidget(), box(window, "yj"));
@@ -212,7 +212,7 @@ private slots:
         QFETCH(QString, focus);
         ReservationFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjyd window;
+        ReservationWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         f.fillEntry(window, fields[0], fields[1], fields[2], fields[3], fields[4]);
@@ -230,7 +230,7 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         ReservationFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormfjyd window;
+        ReservationWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         box(window, "search")->setText(QStringLiteral("B"));
@@ -283,7 +283,7 @@ private slots:
         ReservationFixture f;
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, fjmc, tell, yj) values('A101', '一号', '555', 200)"));
-        TFormfjyd window;
+        ReservationWindow window;
         QTemporaryDir dir;
         RecordingOpener opener;
         const QString file = dir.filePath(QStringLiteral("预定.xls"));

@@ -4,7 +4,7 @@
 #include "data/ui/importpreview.h"
 #include "platform/ui/filechooser.h"
 #include "roomfixture.h"
-#include "rooms/ui/tformfjxx.h"
+#include "rooms/ui/roomlistwindow.h"
 
 #include <QCheckBox>
 #include <QTableWidget>
@@ -65,7 +65,7 @@ private slots:
                      file, {titles, room("A101", 1200), room("A102", "1,5OO"), room("A103", 900.5), room("A101", 1300)},
                      &error),
                  qPrintable(error));
-        TFormfjxx list;
+        RoomListWindow list;
         list.show();
 
         PreviewSeen seen;
@@ -114,7 +114,7 @@ private slots:
         QFile text(file);
         QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a workbook") > 0);
         text.close();
-        TFormfjxx list;
+        RoomListWindow list;
         PreviewSeen seen;
         answerPreview(f, seen, true);
         FileChooser::setNextFileName(file);

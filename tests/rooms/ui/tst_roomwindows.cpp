@@ -1,5 +1,5 @@
-#include "app/tglobal.h"
-#include "app/ui/tformmain.h"
+#include "app/programsettings.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
@@ -11,9 +11,9 @@
 #include "data/ui/datagrid.h"
 #include "platform/ui/filechooser.h"
 #include "roomfixture.h"
-#include "rooms/ui/tformfjxx.h"
-#include "rooms/ui/tformxgfjxx.h"
-#include "rooms/ui/tformxzfjxx.h"
+#include "rooms/ui/editroomdialog.h"
+#include "rooms/ui/newroomdialog.h"
+#include "rooms/ui/roomlistwindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,7 +52,7 @@ private slots:
     {
         RoomFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormxzfjxx form;
+        NewRoomDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QStringList order = {"fjbh", "fjmc", "fjlx", "fjmj", "fjzxqk", "fjsb",
@@ -109,7 +109,7 @@ private slots:
         RoomFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
-        TFormxzfjxx form;
+        NewRoomDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         while (fields.size() < 7)
@@ -132,10 +132,10 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         RoomFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        TFormxzfjxx form;
+        NewRoomDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QSignalSpy saved(&form, &TFormxzfjxx::roomSaved);
+        QSignalSpy saved(&form, &NewRoomDialog::roomSaved);
 
         fill(form, QStringLiteral(" A102 "), QStringLiteral(" 二号 "), QStringLiteral("单间"), QStringLiteral("否"));
         box(form, "yzjg")->setText(QStringLiteral("1500"));
@@ -173,7 +173,7 @@ private slots:
     {
         RoomFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormxzfjxx form;
+        NewRoomDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(button(form, "copyLast"), Qt::LeftButton); // no room yet: every box empty
@@ -207,7 +207,7 @@ private slots:
         RoomFixture f;
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
-        TFormxgfjxx form;
+        EditRoomDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("修改房间信息"));
@@ -262,7 +262,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         QVERIFY(f.addRoom(QStringLiteral("B201"), QStringLiteral("二号")));
-        TFormfjxx list;
+        RoomListWindow list;
         QVERIFY(list.property("openMaximized").toBool());
         QCOMPARE(list.windowTitle(), QStringLiteral("房间信息"));
         QCOMPARE(numbers(grid(list)), (QStringList{"A101", "B201"}));
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         QVERIFY(f.addRoom(QStringLiteral("A102"), QStringLiteral("二号")));
         QVERIFY(f.addRoom(QStringLiteral("B201"), QStringLiteral("10号铺")));
-        TFormfjxx list;
+        RoomListWindow list;
         box(list, "search")->setText(text);
         QTest::mouseClick(button(list, "find"), Qt::LeftButton);
         QCOMPARE(numbers(grid(list)), found);
@@ -306,14 +306,14 @@ private slots:
         for (const char *number : {"A101", "A102", "B201", "A103"})
             QVERIFY(f.addRoom(QString::fromLatin1(number), QStringLiteral("房") + number));
         QVERIFY(execute(f.db(), "update zf_fjb set dbds=77.5, fjzt='已租' where fjbh='A102'"));
-        TFormfjxx list;
+        RoomListWindow list;
         list.show();
         box(list, "search")->setText(QStringLiteral("A"));
         list.search();
         grid(list)->setCurrentRow(1);
 
         rooms::RoomTexts shown;
-        onNextDialog<TFormxgfjxx>([&shown](TFormxgfjxx *form) {
+        onNextDialog<EditRoomDialog>([&shown](EditRoomDialog *form) {
             shown = form->texts();
             choice(*form, "fjmc")->setEditText(QStringLiteral("新名"));
             form->saveRoom();
@@ -357,7 +357,7 @@ private slots:
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         QVERIFY(f.addRoom(QStringLiteral("A102"), QStringLiteral("二号"), fjzt, fjydzt));
         QVERIFY(execute(f.db(), "insert into zf_ydb(fjbh, tell) values('A102', '555')"));
-        TFormfjxx list;
+        RoomListWindow list;
         grid(list)->setCurrentRow(1);
         f.prompt.answer({answer});
         QTest::mouseClick(button(list, "remove"), Qt::LeftButton);
@@ -380,9 +380,9 @@ private slots:
     {
         RoomFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfjxx list;
+        RoomListWindow list;
         bool opened = true;
-        onNextDialog<TFormxgfjxx>([](TFormxgfjxx *) {}, &opened);
+        onNextDialog<EditRoomDialog>([](EditRoomDialog *) {}, &opened);
         for (const char *name : {"modify", "remove", "export"})
             QTest::mouseClick(button(list, name), Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -396,7 +396,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         QVERIFY(f.addRoom(QStringLiteral("B201"), QStringLiteral("二号")));
-        TFormfjxx list;
+        RoomListWindow list;
         box(list, "search")->setText(QStringLiteral("A"));
         list.search();
         QTemporaryDir dir;
@@ -419,10 +419,10 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         QVERIFY(f.addRoom(QStringLiteral("A102"), QStringLiteral("二号")));
-        TFormfjxx list;
+        RoomListWindow list;
         list.show();
         QString title;
-        onNextDialog<TFormxzfjxx>([&title](TFormxzfjxx *form) {
+        onNextDialog<NewRoomDialog>([&title](NewRoomDialog *form) {
             title = form->windowTitle();
             fill(*form, QStringLiteral("A100"), QStringLiteral("零号"), QStringLiteral("单间"), QStringLiteral("是"));
             form->saveRoom();
@@ -441,13 +441,13 @@ private slots:
         f.frame().openWindow(QStringLiteral("s_fjxxgl"));
         QList<QMdiSubWindow *> open = f.openWindows();
         QCOMPARE(open.size(), 1);
-        QVERIFY(qobject_cast<TFormfjxx *>(open.first()->widget()));
+        QVERIFY(qobject_cast<RoomListWindow *>(open.first()->widget()));
         QVERIFY(open.first()->isMaximized());
 
         f.frame().openWindow(QStringLiteral("s_fjyd"));
         open = f.openWindows();
         QCOMPARE(open.size(), 1);
-        QCOMPARE(open.first()->widget()->objectName(), QStringLiteral("Formfjyd"));
+        QCOMPARE(open.first()->widget()->objectName(), QStringLiteral("ReservationWindow"));
         QCOMPARE(open.first()->pos(), QPoint(0, 0));
     }
 };

@@ -55,7 +55,7 @@ struct PanelFixture
     ScriptedCardReader reader;
     std::unique_ptr<QDialog> dialog;
     CardReaderPanel *panel = nullptr;
-    std::vector<TIDCard> cards;
+    std::vector<IdCard> cards;
     int cleared = 0;
 
     // The panel works with the scripted reader unless given another (which must outlive the fixture).
@@ -65,7 +65,7 @@ struct PanelFixture
             CardReader::install(other);
         dialog = std::make_unique<QDialog>();
         panel = new CardReaderPanel(dialog.get());
-        QObject::connect(panel, &CardReaderPanel::cardRead, [this](const TIDCard &card) { cards.push_back(card); });
+        QObject::connect(panel, &CardReaderPanel::cardRead, [this](const IdCard &card) { cards.push_back(card); });
         QObject::connect(panel, &CardReaderPanel::cardCleared, [this] { ++cleared; });
         dialog->show();
     }
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(f.readButton()->isEnabled());
         QCOMPARE(f.prompt.texts(), QStringList{Question});
         QCOMPARE(f.cards.size(), size_t(1));
-        const TIDCard &card = f.cards.front();
+        const IdCard &card = f.cards.front();
         QCOMPARE(card.name(), QStringLiteral("测试甲"));
         QCOMPARE(card.sex(), QStringLiteral("男"));
         QCOMPARE(card.nation(), QStringLiteral("汉族"));

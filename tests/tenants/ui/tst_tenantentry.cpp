@@ -3,8 +3,8 @@
 #include "data/textformat.h"
 #include "tenantfixture.h"
 #include "tenants/ui/cardreaderpanel.h"
-#include "tenants/ui/tformfkxx.h"
-#include "tenants/ui/tformxgfk.h"
+#include "tenants/ui/edittenantdialog.h"
+#include "tenants/ui/newtenantdialog.h"
 
 #include <QLabel>
 
@@ -24,7 +24,7 @@ QLabel *status(const QWidget &form)
 }
 
 // "读卡" answered yes, then the end of the one-second wait.
-void readCard(TenantFixture &f, TFormfkxx &form)
+void readCard(TenantFixture &f, NewTenantDialog &form)
 {
     f.prompt.answer({true});
     QTest::mouseClick(button(form, "readCard"), Qt::LeftButton);
@@ -76,7 +76,7 @@ private slots:
                  f.failure());
         const QString number = QStringLiteral("990000198506121236");
         QVERIFY(tenants::idNumberWarning(number).isEmpty());
-        TFormfkxx form;
+        NewTenantDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("新增房客"));
@@ -124,7 +124,7 @@ private slots:
     {
         TenantFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfkxx form;
+        NewTenantDialog form;
         form.show();
         QCOMPARE(status(form)->text(), QStringLiteral("连接类型：端口错误导致未连接"));
         box(form, "fkxm")->setText(QStringLiteral("手输"));
@@ -148,7 +148,7 @@ private slots:
         TenantFixture f;
         QVERIFY2(f.ready(), f.failure());
         f.useScriptedReader();
-        TFormfkxx form;
+        NewTenantDialog form;
         form.show();
         readCard(f, form);
         const TenantTexts first = form.texts();
@@ -179,7 +179,7 @@ private slots:
     {
         TenantFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfkxx form;
+        NewTenantDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QStringList order = {"fkxm", "mz", "zjlx", "zjhm", "xb", "fkhj", "dhhm", "sjhm", "zy", "zzdw", "bzsm"};
@@ -198,9 +198,9 @@ private slots:
     {
         TenantFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfkxx form;
+        NewTenantDialog form;
         form.show();
-        QSignalSpy saved(&form, &TFormfkxx::tenantSaved);
+        QSignalSpy saved(&form, &NewTenantDialog::tenantSaved);
         QVERIFY(form.saveTenant());
         QVERIFY(f.prompt.shown().isEmpty());
         QCOMPARE(f.count("select count(*) from zf_fkxxb where fkxm='' and mz='' and picpath='' and sfrz='否'"), 1);
@@ -222,7 +222,7 @@ private slots:
         TenantFixture f;
         QVERIFY2(f.ready(), f.failure());
         f.useScriptedReader();
-        TFormfkxx form;
+        NewTenantDialog form;
         form.show();
         f.prompt.answer({true});
         QTest::mouseClick(button(form, "readCard"), Qt::LeftButton);
@@ -242,7 +242,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addTenant(QStringLiteral("张三"), QStringLiteral("否"), QStringLiteral("139"), "/photos/1.bmp"));
         TenantTexts t{"张三", "彝族", "身份证", "", "男", "", "", "139", "", "", "", "否"};
-        Tformxgfk form(f.iidOf(QStringLiteral("张三")), t);
+        EditTenantDialog form(f.iidOf(QStringLiteral("张三")), t);
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("房客信息修改"));
         QCOMPARE(form.texts(), t);

@@ -1,5 +1,5 @@
-#include "app/tglobal.h"
-#include "app/ui/tformmain.h"
+#include "app/programsettings.h"
+#include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
 #include "common/sheetreader.h"
@@ -10,10 +10,10 @@
 #include "platform/ui/filechooser.h"
 #include "tenantfixture.h"
 #include "tenants/tenantpicker.h"
-#include "tenants/ui/tformdcfkxx.h"
-#include "tenants/ui/tformfkcx.h"
-#include "tenants/ui/tformfkxx.h"
-#include "tenants/ui/tformxgfk.h"
+#include "tenants/ui/edittenantdialog.h"
+#include "tenants/ui/newtenantdialog.h"
+#include "tenants/ui/tenantlistwindow.h"
+#include "tenants/ui/tenantpickerdialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -73,7 +73,7 @@ private slots:
         QVERIFY(writePhoto(photo));
         QVERIFY(f.addTenant(QStringLiteral("张三"), QStringLiteral("否"), QString(), photo));
         QVERIFY(f.addTenant(QStringLiteral("李四"), QStringLiteral("否"), QString(), dir.filePath("gone.bmp")));
-        TFormfkcx list;
+        TenantListWindow list;
         QVERIFY(list.property("openMaximized").toBool());
         QCOMPARE(list.windowTitle(), QStringLiteral("房客信息"));
         QCOMPARE(visibleTitles(grid(list)),
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(f.addTenant(QStringLiteral("张三"), QStringLiteral("否"), QStringLiteral("13900000000")));
         QVERIFY(f.addTenant(QStringLiteral("张小明"), QStringLiteral("否"), QStringLiteral("13800000000")));
         QVERIFY(f.addTenant(QStringLiteral("李四"), QStringLiteral("是")));
-        TFormfkcx list;
+        TenantListWindow list;
         box(list, "search")->setText(text);
         choice(list, "sfrz")->setCurrentIndex(choice(list, "sfrz")->findText(living));
         QTest::mouseClick(button(list, "find"), Qt::LeftButton);
@@ -161,7 +161,7 @@ private slots:
             QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号"), roomState));
             QVERIFY(f.exec("update zf_fjb set fkiid= :i", {{"i", f.iidOf(QStringLiteral("张小明"))}}));
         }
-        TFormfkcx list;
+        TenantListWindow list;
         box(list, "search")->setText(QStringLiteral("张"));
         list.search();
         grid(list)->setCurrentRow(1);
@@ -184,13 +184,13 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addTenant(QStringLiteral("张三")));
         QVERIFY(f.addTenant(QStringLiteral("李四")));
-        TFormfkcx list;
+        TenantListWindow list;
         list.show();
         box(list, "search")->setText(QStringLiteral("张"));
         list.search();
         QCOMPARE(shownCount(list), QStringLiteral("2"));
         QString title;
-        onNextDialog<TFormfkxx>([&title](TFormfkxx *form) {
+        onNextDialog<NewTenantDialog>([&title](NewTenantDialog *form) {
             title = form->windowTitle();
             box(*form, "fkxm")->setText(QStringLiteral("张五"));
             form->saveTenant();
@@ -210,11 +210,11 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         for (const char *name : {"张三", "李四", "王五"})
             QVERIFY(f.addTenant(QString::fromUtf8(name)));
-        TFormfkcx list;
+        TenantListWindow list;
         list.show();
         grid(list)->setCurrentRow(1);
         tenants::TenantTexts shown;
-        onNextDialog<Tformxgfk>([&shown](Tformxgfk *form) {
+        onNextDialog<EditTenantDialog>([&shown](EditTenantDialog *form) {
             shown = form->texts();
             box(*form, "fkxm")->setText(QStringLiteral("李思"));
             form->saveTenant();
@@ -232,9 +232,9 @@ private slots:
     {
         TenantFixture f;
         QVERIFY2(f.ready(), f.failure());
-        TFormfkcx list;
+        TenantListWindow list;
         bool opened = true;
-        onNextDialog<Tformxgfk>([](Tformxgfk *) {}, &opened);
+        onNextDialog<EditTenantDialog>([](EditTenantDialog *) {}, &opened);
         for (const char *name : {"modify", "remove", "export"})
             QTest::mouseClick(button(list, name), Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -249,7 +249,7 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addTenant(QStringLiteral("张三")));
         QVERIFY(f.addTenant(QStringLiteral("李四")));
-        TFormfkcx list;
+        TenantListWindow list;
         box(list, "search")->setText(QStringLiteral("李"));
         list.search();
         QTemporaryDir dir;
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write("房客姓名,手机号码,登记日期\n李四,13900000000,2024-02-03\n,13800000000,\n王五,,\n");
         csv.close();
-        TFormfkcx list;
+        TenantListWindow list;
         list.show();
         FileChooser::setNextFileName(file);
         bool previewed = false;
@@ -306,7 +306,7 @@ private slots:
         f.frame().openWindow(QStringLiteral("s_fkxxdj"));
         const QList<QMdiSubWindow *> open = f.openWindows();
         QCOMPARE(open.size(), 1);
-        QVERIFY(qobject_cast<TFormfkcx *>(open.first()->widget()));
+        QVERIFY(qobject_cast<TenantListWindow *>(open.first()->widget()));
         QVERIFY(open.first()->isMaximized());
     }
 };
@@ -335,7 +335,7 @@ private slots:
 
         QStringList offered, found;
         bool photo2 = false;
-        onNextDialog<TFormdcfkxx>([&](TFormdcfkxx *picker) {
+        onNextDialog<TenantPickerDialog>([&](TenantPickerDialog *picker) {
             offered = names(grid(*picker));
             box(*picker, "search")->setText(QStringLiteral("ZX"));
             QTest::mouseClick(button(*picker, "find"), Qt::LeftButton);
@@ -343,7 +343,7 @@ private slots:
             photo2 = photoShown(*picker);
             QTest::mouseClick(button(*picker, "confirm"), Qt::LeftButton);
         });
-        const std::optional<TFormdcfkxx::Choice> choice = TFormdcfkxx::pickTenant(nullptr);
+        const std::optional<TenantPickerDialog::Choice> choice = TenantPickerDialog::pickTenant(nullptr);
         QCOMPARE(offered, (QStringList{"张三", "张小明"}));
         QCOMPARE(found, QStringList{"张小明"});
         QVERIFY(photo2);
@@ -360,14 +360,14 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addTenant(QStringLiteral("张三")));
         bool stayed = false;
-        onNextDialog<TFormdcfkxx>([&](TFormdcfkxx *picker) {
+        onNextDialog<TenantPickerDialog>([&](TenantPickerDialog *picker) {
             box(*picker, "search")->setText(QStringLiteral("王"));
             QTest::mouseClick(button(*picker, "find"), Qt::LeftButton);
             QTest::mouseClick(button(*picker, "confirm"), Qt::LeftButton);
             stayed = picker->isVisible();
             QTest::mouseClick(button(*picker, "back"), Qt::LeftButton);
         });
-        QVERIFY(!TFormdcfkxx::pickTenant(nullptr));
+        QVERIFY(!TenantPickerDialog::pickTenant(nullptr));
         QVERIFY(stayed);
         QVERIFY(!TenantPicked);
         QCOMPARE(f.prompt.texts(), QStringList{"没有查询到您需要的数据！"});
@@ -379,15 +379,15 @@ private slots:
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.addTenant(QStringLiteral("张三")));
         QStringList offered;
-        onNextDialog<TFormdcfkxx>([&](TFormdcfkxx *picker) {
-            onNextDialog<TFormfkxx>([](TFormfkxx *form) {
+        onNextDialog<TenantPickerDialog>([&](TenantPickerDialog *picker) {
+            onNextDialog<NewTenantDialog>([](NewTenantDialog *form) {
                 box(*form, "fkxm")->setText(QStringLiteral("新来"));
                 form->saveTenant();
             });
             QTest::mouseClick(button(*picker, "add"), Qt::LeftButton);
             offered = names(grid(*picker));
         });
-        QVERIFY(!TFormdcfkxx::pickTenant(nullptr));
+        QVERIFY(!TenantPickerDialog::pickTenant(nullptr));
         QCOMPARE(offered, (QStringList{"张三", "新来"}));
     }
 };
