@@ -36,11 +36,8 @@ std::optional<QStringList> AuditTrailQuery::actions(QString *error) const
 std::optional<QStringList> AuditTrailQuery::distinct(const QString &column, QString *error) const
 {
     Query query(m_db, QStringLiteral("select distinct %1 from zf_czrzb order by %1").arg(column));
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QStringList values;
     while (query.next()) {
         const QString value = query.text(column);

@@ -4,6 +4,7 @@
 #include "data/audittrail.h"
 #include "data/query.h"
 #include "data/refusal.h"
+#include "data/schema.h"
 
 namespace {
 // What the administrator needs to manage operators and grants.
@@ -16,10 +17,8 @@ std::optional<QList<GrantableFunction>> readFunctions(const QSqlDatabase &db, co
 {
     Query query(db, sql);
     query.bind(params);
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QList<GrantableFunction> functions;
     while (query.next())
         functions.append({query.text(ename), query.text(cname)});
@@ -52,10 +51,8 @@ GrantRegister::GrantRegister(QSqlDatabase db) : m_db(std::move(db)) {}
 std::optional<QStringList> GrantRegister::operatorCodes(QString *error) const
 {
     Query query(m_db, QStringLiteral("select loginuser,dm from userk order by iid"));
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QStringList codes;
     while (query.next())
         codes << query.text(QStringLiteral("dm"));
@@ -140,15 +137,13 @@ bool GrantRegister::grantFunctions(const QString &code, const QList<GrantableFun
     if (!operatorExists(code, error))
         return false;
     for (const GrantableFunction &function : functions) {
-        const QVariantMap params{{QStringLiteral("user"), code},
-                                 {QStringLiteral("fdde"), function.ename},
-                                 {QStringLiteral("cname"), function.cname}};
+        const QVariantMap grant{{QStringLiteral("loginuser"), code},
+                                {QStringLiteral("funcename"), function.ename},
+                                {QStringLiteral("funccname"), function.cname}};
         // Removed before it is added, so that no operator holds a function twice.
         if (!execute(m_db, QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"),
                      {{QStringLiteral("user"), code}, {QStringLiteral("fdde"), function.ename}}, error) ||
-            !execute(m_db,
-                     QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:user,:fdde,:cname)"),
-                     params, error))
+            !execute(m_db, schema::GrantRow.insertStatement(), grant, error))
             return false;
     }
     return writeAudit(m_db, auditEntry(action, QString(), tr("用户代号：%1；功能：%2").arg(code, captions(functions))),

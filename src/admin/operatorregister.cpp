@@ -3,6 +3,7 @@
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
 #include "data/refusal.h"
+#include "data/schema.h"
 
 namespace {
 const QString Admin = QStringLiteral("ADMIN");
@@ -125,9 +126,7 @@ bool OperatorRegister::add(const OperatorTexts &texts, const QString &password, 
         Transaction transaction(m_db, Transaction::Mode::Immediate);
         if (const std::optional<Refusal> refusal = check(texts))
             return fail(error, refusal->message);
-        if (execute(m_db,
-                    QStringLiteral("insert into userk(dm,loginuser,pd,userid) values(:dm,:loginuser,:pd,:userid)"),
-                    rowValues(texts, password), &failure) &&
+        if (execute(m_db, schema::OperatorRow.insertStatement(), rowValues(texts, password), &failure) &&
             writeAudit(m_db, auditEntry(tr("新增操作员"), QString(), describe(texts)), &failure) &&
             transaction.commit(&failure))
             return true;
@@ -186,8 +185,8 @@ bool OperatorRegister::remove(const QString &code, QString *error)
         return fail(error, lastOperatorMessage());
     Query row(m_db, QStringLiteral("select * from userk where dm=:dm"));
     row.bind(QStringLiteral("dm"), code);
-    if (!row.exec())
-        return fail(error, row.errorText());
+    if (!row.exec(error))
+        return false;
     if (!row.next())
         return true; // deleted elsewhere already
     const OperatorTexts texts{row.text(QStringLiteral("dm")), row.text(QStringLiteral("loginuser")),
@@ -207,10 +206,8 @@ OperatorRegister::PasswordChange OperatorRegister::changePassword(const QString 
     Transaction transaction(m_db, Transaction::Mode::Immediate);
     Query current(m_db, QStringLiteral("select * from userk where dm= :sm and pd= :pd"));
     current.bind(QStringLiteral("sm"), code).bind(QStringLiteral("pd"), oldPassword);
-    if (!current.exec()) {
-        fail(error, current.errorText());
+    if (!current.exec(error))
         return PasswordChange::Failed;
-    }
     if (!current.next())
         return PasswordChange::WrongOldPassword;
     if (execute(m_db, QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"),

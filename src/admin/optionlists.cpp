@@ -1,6 +1,7 @@
 #include "admin/optionlists.h"
 
 #include "data/query.h"
+#include "data/schema.h"
 
 OptionLists::OptionLists(const QSqlDatabase &db) : m_db(db) {}
 
@@ -8,11 +9,8 @@ QStringList OptionLists::titles(QString *error) const
 {
     QStringList list;
     Query query(m_db, QStringLiteral("select distinct fzbz from zf_fjfzszb "));
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return list;
-    }
     while (query.next())
         list << query.text(QStringLiteral("fzbz"));
     return list;
@@ -43,7 +41,7 @@ OptionLists::Added OptionLists::add(const QString &title, const QString &content
     }
     if (count.toInt() != 0)
         return Added::AlreadyListed;
-    if (!execute(m_db, QStringLiteral("insert into zf_fjfzszb(fzbz,fznr) values(:fzbz,:fznr )"),
+    if (!execute(m_db, schema::OptionEntryRow.insertStatement(),
                  {{QStringLiteral("fzbz"), title}, {QStringLiteral("fznr"), content}}, &failure) ||
         !transaction.commit(&failure)) {
         if (error)

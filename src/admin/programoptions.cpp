@@ -8,11 +8,8 @@ ProgramOptions::ProgramOptions(const QSqlDatabase &db) : m_db(db) {}
 ProgramOptions::UnitPrices ProgramOptions::unitPrices(QString *error) const
 {
     Query query(m_db, QStringLiteral("select * from zf_sdfdjb "));
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return {};
-    }
     if (!query.next())
         return {};
     return {Decimal::fromVariant(query.value(QStringLiteral("dfdj"))),

@@ -1,16 +1,14 @@
 #include "admin/receiptheader.h"
 
 #include "data/query.h"
+#include "data/schema.h"
 
 ReceiptHeader ReceiptHeader::read(const QSqlDatabase &db, QString *error)
 {
     ReceiptHeader header;
     Query query(db, QStringLiteral("select * from zf_dyszb "));
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return header;
-    }
     if (!query.next())
         return header;
     header.gsmc = query.text(QStringLiteral("gsmc"));
@@ -34,17 +32,10 @@ bool ReceiptHeader::save(const QSqlDatabase &db, QString *error) const
                                     "zleft= :zleft "));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         update.bind(it.key(), it.value());
-    if (!update.exec()) {
-        if (error)
-            *error = update.errorText();
+    if (!update.exec(error))
         return false;
-    }
     // A database without the row would otherwise keep nothing of what was saved.
-    if (update.raw().numRowsAffected() == 0 &&
-        !execute(db,
-                 QStringLiteral("insert into zf_dyszb(gsmc,gsdh,gsdz,gsqt,zleft) "
-                                "values(:gsmc,:gsdh,:gsdz,:gsqt,:zleft)"),
-                 values, error))
+    if (update.raw().numRowsAffected() == 0 && !execute(db, schema::ReceiptHeaderRow.insertStatement(), values, error))
         return false;
     return transaction.commit(error);
 }

@@ -54,7 +54,7 @@ bool LoginService::ensurePropertyFeeItem(const QSqlDatabase &db, QString *error)
         return false;
     if (count.toInt() > 0)
         return true;
-    return execute(db, QStringLiteral("insert into zf_sfxmb(sfmc,sflx,dj) values(:sfmc,:sflx,:dj )"),
+    return execute(db, schema::ChargeItemRow.insertStatement(),
                    {{QStringLiteral("sfmc"), name},
                     {QStringLiteral("sflx"), name},
                     {QStringLiteral("dj"), Decimal(8).toVariant()}},

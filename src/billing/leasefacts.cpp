@@ -11,11 +11,6 @@ namespace billing {
 
 namespace {
 
-bool run(Query &query, QString *error)
-{
-    return query.exec() || fail(error, query.errorText());
-}
-
 QString readingColumn(const QString &kind)
 {
     return kind == Electricity ? QStringLiteral("bcdbsl") : QStringLiteral("bcsbsl");
@@ -29,7 +24,7 @@ std::optional<LeaseRoom> LeaseFacts::room(QString *error) const
 {
     Query query(m_server, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
     query.bind(QStringLiteral("fjbh"), m_fjbh);
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     if (!query.next()) {
         fail(error, tr("系统中没有房间编号为：%1 的房间").arg(m_fjbh));
@@ -70,7 +65,7 @@ std::optional<Decimal> LeaseFacts::startingReading(const QString &kind, int year
                                           "order by iid desc limit 1")
                                .arg(readingColumn(kind)));
     latest.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind).bind(QStringLiteral("nf"), year);
-    if (!run(latest, error) || !latest.next())
+    if (!latest.exec(error) || !latest.next())
         return std::nullopt;
     return Decimal::fromVariant(latest.raw().value(0));
 }
@@ -99,7 +94,7 @@ std::optional<SettledMeter> LeaseFacts::lastSettledMeter(const QString &kind, QS
                                          "order by iid desc limit 1")
                               .arg(readingColumn(kind)));
     query.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind);
-    if (!run(query, error) || !query.next())
+    if (!query.exec(error) || !query.next())
         return std::nullopt;
     return SettledMeter{Decimal::fromVariant(query.raw().value(0)), query.number(QStringLiteral("nf")),
                         query.number(QStringLiteral("yf"))};
@@ -111,7 +106,7 @@ std::optional<Decimal> LeaseFacts::reservationDeposit(QString *error) const
         error->clear();
     Query query(m_server, QStringLiteral("select yj from zf_ydb where fjbh= :fjbh   "));
     query.bind(QStringLiteral("fjbh"), m_fjbh);
-    if (!run(query, error) || !query.next())
+    if (!query.exec(error) || !query.next())
         return std::nullopt;
     return Decimal::fromVariant(query.value(QStringLiteral("yj")));
 }

@@ -3,22 +3,13 @@
 #include "data/database.h"
 #include "data/query.h"
 #include "data/refusal.h"
+#include "data/schema.h"
 #include "data/textformat.h"
 
 #include <QSet>
 
 namespace billing {
 namespace {
-
-const QString LineColumns = QStringLiteral("zdlsh,sgdh,fjbh,Fjmc,Fjlx,Sflx,Fymc,scdbsl,Bcdbsl,scsbsl,Bcsbsl,sl,dj,"
-                                           "ySfje,Zkje,Ssje,czy,jzrq,nf,yf,fkiid,fkxm,tzbz");
-const QString LineValues = QStringLiteral(":zdlsh,:sgdh,:fjbh,:fjmc,:fjlx,:sflx,:fymc,:scdbsl,:bcdbsl,:scsbsl,:bcsbsl,"
-                                          ":sl,:dj,:ysfje,:zkje,:ssje,:czy,:jzrq,:nf,:yf,:fkiid,:fkxm,:tzbz");
-
-bool run(Query &query, QString *error)
-{
-    return query.exec() || fail(error, query.errorText());
-}
 
 std::optional<int> optionalColumn(const Query &query, const QString &column)
 {
@@ -73,7 +64,7 @@ std::optional<int> onServerCopies(const QSqlDatabase &server, const QString &sta
             for (auto it = values->cbegin(); it != values->cend(); ++it)
                 query.bind(it.key(), it.value());
         }
-        if (!run(query, error))
+        if (!query.exec(error))
             return std::nullopt;
         return query.raw().numRowsAffected();
     };
@@ -114,7 +105,7 @@ std::optional<int> insertReturningKey(const QSqlDatabase &db, const QString &sql
     const bool pg = engineOf(db) == Engine::Postgres;
     Query insert(db, pg ? sql + QStringLiteral(" returning iid") : sql);
     bindValues(insert);
-    if (!run(insert, error))
+    if (!insert.exec(error))
         return std::nullopt;
     QVariant key;
     if (pg)
@@ -183,14 +174,14 @@ QString PendingLines::roomStatement()
 std::optional<int> PendingLines::insertLocal(const PendingLine &line, QString *error) const
 {
     return insertReturningKey(
-        m_local, QStringLiteral("insert into zf_fjsfmxlsb(%1) values(%2)").arg(LineColumns, LineValues),
-        [&line](Query &query) { bindPendingLine(query, line); }, error);
+        m_local, schema::PendingLineRow.insertStatement(), [&line](Query &query) { bindPendingLine(query, line); },
+        error);
 }
 
 std::optional<int> PendingLines::insertServer(const PendingLine &line, int localIid, QString *error) const
 {
     return insertReturningKey(
-        m_server, QStringLiteral("insert into zf_fjsfmxlsb(%1,bdiid) values(%2,:bdiid)").arg(LineColumns, LineValues),
+        m_server, schema::PendingLineRow.plus({QStringLiteral("bdiid")}).insertStatement(),
         [&line, localIid](Query &query) {
             bindPendingLine(query, line);
             query.bind(QStringLiteral("bdiid"), localIid);
@@ -257,7 +248,7 @@ bool PendingLines::remove(int iid, QString *error) const
 {
     Query read(m_local, QStringLiteral("select * from zf_fjsfmxlsb where iid= :iid "));
     read.bind(QStringLiteral("iid"), iid);
-    if (!run(read, error))
+    if (!read.exec(error))
         return false;
     if (!read.next())
         return true;
@@ -275,7 +266,7 @@ std::optional<QList<PendingLine>> PendingLines::ofRoom(const QString &fjbh, QStr
 {
     Query query(m_local, roomStatement());
     query.bind(QStringLiteral("fjbh"), fjbh);
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     QList<PendingLine> lines;
     while (query.next())
@@ -319,7 +310,7 @@ std::optional<int> PendingLines::dropOrphans(const QString &fjbh, QString *error
         return 0;
     Query copies(m_server, QStringLiteral("select iid, bdiid, zdlsh from zf_fjsfmxlsb where fjbh= :fjbh "));
     copies.bind(QStringLiteral("fjbh"), fjbh);
-    if (!run(copies, error))
+    if (!copies.exec(error))
         return std::nullopt;
     QSet<QPair<int, int>> byKey;
     QSet<QPair<int, QString>> byNumber;
@@ -375,7 +366,7 @@ std::optional<int> PendingLines::removeRoom(const QSqlDatabase &local, const QSq
     const QString sql = QStringLiteral("delete from zf_fjsfmxlsb where fjbh= :fjbh ");
     Query serverCopies(server, sql);
     serverCopies.bind(QStringLiteral("fjbh"), fjbh);
-    if (!run(serverCopies, error) || !execute(local, sql, {{QStringLiteral("fjbh"), fjbh}}, error))
+    if (!serverCopies.exec(error) || !execute(local, sql, {{QStringLiteral("fjbh"), fjbh}}, error))
         return std::nullopt;
     return serverCopies.raw().numRowsAffected();
 }

@@ -101,8 +101,8 @@ Receipts::Receipts(QSqlDatabase server) : m_db(std::move(server)) {}
 bool Receipts::readSettings(Receipt &receipt, QString *error) const
 {
     Query settings(m_db, QStringLiteral("select * from zf_dyszb order by iid"));
-    if (!settings.exec())
-        return fail(error, settings.errorText());
+    if (!settings.exec(error))
+        return false;
     if (!settings.next())
         return true;
     receipt.companyTitle = settings.text(QStringLiteral("gsmc"));
@@ -123,10 +123,8 @@ std::optional<Receipt> Receipts::forSettlement(const QString &fjbh, const QList<
         return std::nullopt;
     Query room(m_db, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
     room.bind(QStringLiteral("fjbh"), fjbh);
-    if (!room.exec()) {
-        fail(error, room.errorText());
+    if (!room.exec(error))
         return std::nullopt;
-    }
     if (room.next()) {
         receipt.fjmc = room.text(QStringLiteral("fjmc"));
         receipt.fkxm = room.text(QStringLiteral("fkxm"));
@@ -155,10 +153,8 @@ std::optional<Receipt> Receipts::reprint(const QString &fjbh, const QString &zdl
     const QVariantMap keys{{QStringLiteral("zdlsh"), zdlsh}, {QStringLiteral("fjbh"), fjbh}};
     Query summary(m_db, QStringLiteral("select * from zf_fjsfhzb where zdlsh= :zdlsh and fjbh= :fjbh "));
     summary.bind(QStringLiteral("zdlsh"), zdlsh).bind(QStringLiteral("fjbh"), fjbh);
-    if (!summary.exec()) {
-        fail(error, summary.errorText());
+    if (!summary.exec(error))
         return std::nullopt;
-    }
     if (!summary.next()) {
         fail(error, tr("房间%1没有结帐单号为%2的收费单据！").arg(fjbh, zdlsh));
         return std::nullopt;
@@ -177,10 +173,8 @@ std::optional<Receipt> Receipts::reprint(const QString &fjbh, const QString &zdl
 
     Query lines(m_db, QStringLiteral("select * from zf_fjsfmxb where zdlsh= :zdlsh and fjbh= :fjbh order by iid "));
     lines.bind(QStringLiteral("zdlsh"), zdlsh).bind(QStringLiteral("fjbh"), fjbh);
-    if (!lines.exec()) {
-        fail(error, lines.errorText());
+    if (!lines.exec(error))
         return std::nullopt;
-    }
     while (lines.next())
         receipt.lines << ReceiptLine{lines.text(QStringLiteral("fymc")),
                                      amountOf(lines, "dj"),

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int RecentPeriods = 6;
 
-bool run(Query &query, QString *error)
-{
-    return query.exec() || fail(error, query.errorText());
-}
-
 Decimal amountOf(const Query &query, const char *column)
 {
     return Decimal::fromVariant(query.value(QLatin1String(column)));
@@ -27,7 +22,7 @@ RoomCharges::RoomCharges(QSqlDatabase server, QString fjbh) : m_db(std::move(ser
 std::optional<QStringList> RoomCharges::itemNames(QString *error) const
 {
     Query query(m_db, QStringLiteral("select distinct sfmc from zf_sfxmb order by sfmc "));
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     QStringList names;
     while (query.next())
@@ -39,7 +34,7 @@ std::optional<ChargeItem> RoomCharges::item(const QString &sfmc, QString *error)
 {
     Query query(m_db, QStringLiteral("select * from zf_sfxmb  where sfmc= :sfmc  "));
     query.bind(QStringLiteral("sfmc"), sfmc);
-    if (!run(query, error) || !query.next())
+    if (!query.exec(error) || !query.next())
         return std::nullopt;
     return ChargeItem{query.text(QStringLiteral("sfmc")), query.text(QStringLiteral("sflx")), amountOf(query, "dj")};
 }
@@ -61,7 +56,7 @@ std::optional<QString> RoomCharges::tenantName(QString *error) const
 {
     Query query(m_db, QStringLiteral("select fkxm from zf_fjb where fjbh= :fjbh "));
     query.bind(QStringLiteral("fjbh"), m_fjbh);
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     return query.next() ? query.text(QStringLiteral("fkxm")) : QString();
 }
@@ -71,13 +66,13 @@ std::optional<LastReading> RoomCharges::lastReading(const QString &kind, int yea
     const QString readingColumn = kind == Electricity ? QStringLiteral("bcdbsl") : QStringLiteral("bcsbsl");
     Query any(m_db, QStringLiteral("select max(iid) as expr1000 from zf_fjsfmxb where fjbh= :fjbh and Sflx= :Sflx "));
     any.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind);
-    if (!run(any, error) || !any.next())
+    if (!any.exec(error) || !any.next())
         return std::nullopt;
     if (any.isNull(QStringLiteral("expr1000"))) {
         Query room(m_db, QStringLiteral("select %1 from zf_fjb where fjbh= :fjbh ")
                              .arg(kind == Electricity ? QStringLiteral("dbds") : QStringLiteral("sbds")));
         room.bind(QStringLiteral("fjbh"), m_fjbh);
-        if (!run(room, error))
+        if (!room.exec(error))
             return std::nullopt;
         LastReading last;
         if (room.next())
@@ -89,7 +84,7 @@ std::optional<LastReading> RoomCharges::lastReading(const QString &kind, int yea
                                       "order by iid desc limit 1")
                            .arg(readingColumn));
     latest.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind).bind(QStringLiteral("nf"), year);
-    if (!run(latest, error))
+    if (!latest.exec(error))
         return std::nullopt;
     LastReading last;
     if (latest.next()) {
@@ -105,7 +100,7 @@ std::optional<RoomCharges::Average> RoomCharges::recentConsumption(const QString
                                      "order by iid desc limit %1")
                           .arg(RecentPeriods));
     query.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind);
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     Average average;
     std::optional<Decimal> sum = Decimal();
@@ -140,7 +135,7 @@ std::optional<LeaseInfo> RoomCharges::leaseInfo(QString *error) const
 {
     Query room(m_db, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
     room.bind(QStringLiteral("fjbh"), m_fjbh);
-    if (!run(room, error))
+    if (!room.exec(error))
         return std::nullopt;
     LeaseInfo info;
     if (room.next()) {
@@ -159,7 +154,7 @@ std::optional<LeaseInfo> RoomCharges::leaseInfo(QString *error) const
     }
     Query reservation(m_db, QStringLiteral("select * from zf_ydb where fjbh= :fjbh   "));
     reservation.bind(QStringLiteral("fjbh"), m_fjbh);
-    if (!run(reservation, error))
+    if (!reservation.exec(error))
         return std::nullopt;
     if (reservation.next())
         info.reservationDeposit = amountOf(reservation, "yj");
@@ -236,7 +231,7 @@ bool RoomCharges::deleteDocument(const QString &zdlsh, QString *error) const
     const QVariantMap keys{{QStringLiteral("zdlsh"), zdlsh}, {QStringLiteral("fjbh"), m_fjbh}};
     Query summary(m_db, QStringLiteral("select * from zf_fjsfhzb where zdlsh= :zdlsh and fjbh= :fjbh  "));
     summary.bind(QStringLiteral("zdlsh"), zdlsh).bind(QStringLiteral("fjbh"), m_fjbh);
-    if (!run(summary, error))
+    if (!summary.exec(error))
         return false;
     QString details;
     if (summary.next()) {

@@ -3,6 +3,7 @@
 #include "data/documentnumber.h"
 #include "data/query.h"
 #include "data/refusal.h"
+#include "data/schema.h"
 #include "platform/clock.h"
 
 namespace billing {
@@ -110,23 +111,16 @@ bool Settlement::writeDocument(const QString &zdlsh, const QList<PendingLine> &l
 {
     const QDate today = Clock::current().today();
     // All lines in one statement: a room's settlement is one round trip to the server, not one per line.
-    QStringList rows;
-    for (qsizetype row = 0; row < lines.size(); ++row)
-        rows << QStringLiteral("(:zdlsh,:sgdh%1,:fjbh%1,:fjmc%1,:fjlx%1,:sflx%1,:fymc%1,:scdbsl%1,:bcdbsl%1,:scsbsl%1,"
-                               ":bcsbsl%1,:sl%1,:dj%1,:ysfje%1,:zkje%1,:ssje%1,:czy,:jzrq%1,:sfrq,:nf%1,:yf%1,:fkiid%1,"
-                               ":fkxm%1)")
-                    .arg(row);
-    Query insert(m_server,
-                 QStringLiteral("insert into zf_fjsfmxb(zdlsh,sgdh,fjbh,Fjmc,Fjlx,Sflx,Fymc,scdbsl,Bcdbsl,"
-                                "scsbsl,Bcsbsl,sl,dj,ySfje,Zkje,Ssje,czy,jzrq,sfrq,nf,yf,fkiid,fkxm) values ") +
-                     rows.join(u','));
-    insert.bind(QStringLiteral("zdlsh"), zdlsh)
-        .bind(QStringLiteral("czy"), notNull(by.code))
-        .bind(QStringLiteral("sfrq"), today);
-    for (qsizetype row = 0; row < lines.size(); ++row)
-        bindLineColumns(insert, lines.at(row), QString::number(row));
-    if (!insert.exec())
-        return fail(error, insert.errorText());
+    Query insert(m_server, schema::SettledLineRow.insertRowsStatement(lines.size()));
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        const QString suffix = QString::number(row);
+        bindLineColumns(insert, lines.at(row), suffix);
+        insert.bind(QStringLiteral("zdlsh") + suffix, zdlsh)
+            .bind(QStringLiteral("czy") + suffix, notNull(by.code))
+            .bind(QStringLiteral("sfrq") + suffix, today);
+    }
+    if (!insert.exec(error))
+        return false;
     const PendingLine &last = lines.constLast();
     return execute(m_server,
                    QStringLiteral("insert into zf_fjsfhzb(zdlsh,sgdh,fjbh,Fjmc,Fjlx,ySfje,Zkje,Ssje,czy,jzrq,nf,yf,"

@@ -20,11 +20,8 @@ bool PagedQueryModel::open(const QSqlDatabase &db, const Statement &statement, q
     // No rows, only the columns, so that the grid can match its fields by name.
     Query columns(db, limited(statement.sql, 0, 0));
     columns.bind(statement.params);
-    if (!columns.exec()) {
-        if (error)
-            *error = columns.errorText();
+    if (!columns.exec(error))
         return false;
-    }
     if (rowCount < 0) {
         const QString counting = QStringLiteral("select count(*) from (%1) counted").arg(statement.sql);
         QString countError;

@@ -60,6 +60,15 @@ bool Query::exec()
     return ok;
 }
 
+bool Query::exec(QString *error)
+{
+    if (exec())
+        return true;
+    if (error)
+        *error = m_error;
+    return false;
+}
+
 bool Query::next()
 {
     return m_query.next();
@@ -107,11 +116,8 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
 {
     Query query(db, sql);
     query.bind(params);
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return {};
-    }
     if (!query.next())
         return {};
     return query.raw().value(0);
@@ -121,11 +127,7 @@ bool execute(const QSqlDatabase &db, const QString &sql, const QVariantMap &para
 {
     Query query(db, sql);
     query.bind(params);
-    if (query.exec())
-        return true;
-    if (error)
-        *error = query.errorText();
-    return false;
+    return query.exec(error);
 }
 
 namespace {
@@ -274,9 +276,7 @@ bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statemen
 {
     Query query(db, statement.sql);
     query.bind(statement.params);
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error)) {
         model->clear();
         return false;
     }

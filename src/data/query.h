@@ -21,6 +21,8 @@ public:
     // Every value of the map under its name.
     Query &bind(const QVariantMap &params);
     bool exec();
+    // Runs the statement; false with the reason handed to the caller, when it asked for one.
+    bool exec(QString *error);
     bool next();
     bool first();
 

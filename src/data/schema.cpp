@@ -268,11 +268,13 @@ bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
     if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0)
         return true;
     for (const QString &name : {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}) {
-        const QVariantMap params{{QStringLiteral("f"), name}, {QStringLiteral("c"), menuCaption(name)}};
-        if (scalar(db, QStringLiteral("select count(*) from yhqxb where loginuser='admin' and funcename=:f"), params)
+        const QVariantMap grant{{QStringLiteral("loginuser"), QStringLiteral("admin")},
+                                {QStringLiteral("funcename"), name},
+                                {QStringLiteral("funccname"), menuCaption(name)}};
+        if (scalar(db, QStringLiteral("select count(*) from yhqxb where loginuser='admin' and funcename=:f"),
+                   {{QStringLiteral("f"), name}})
                     .toInt() == 0 &&
-            !execute(db, QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values('admin',:f,:c)"),
-                     params, error))
+            !execute(db, GrantRow.insertStatement(), grant, error))
             return false;
     }
     return true;
@@ -339,22 +341,20 @@ bool seedCatalogue(const QSqlDatabase &db, QString *error)
 
 bool grantEverythingToAdmin(const QSqlDatabase &db, QString *error)
 {
-    const QString insert = QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:u,:f,:c)");
+    const auto grant = [&db, error](const QString &name, const QString &caption) {
+        return insertRow(db, GrantRow.insertStatement(),
+                         {{QStringLiteral("loginuser"), QStringLiteral("admin")},
+                          {QStringLiteral("funcename"), name},
+                          {QStringLiteral("funccname"), caption}},
+                         error);
+    };
     for (const MenuDefinition &menu : menuCatalogue()) {
         if (!menu.grantable)
             continue;
-        if (!insertRow(db, insert,
-                       {{QStringLiteral("u"), QStringLiteral("admin")},
-                        {QStringLiteral("f"), menu.name},
-                        {QStringLiteral("c"), menu.caption}},
-                       error))
+        if (!grant(menu.name, menu.caption))
             return false;
         for (const MenuEntryDefinition &entry : menu.entries) {
-            if (entry.grantable() && !insertRow(db, insert,
-                                                {{QStringLiteral("u"), QStringLiteral("admin")},
-                                                 {QStringLiteral("f"), entry.name},
-                                                 {QStringLiteral("c"), entry.caption}},
-                                                error))
+            if (entry.grantable() && !grant(entry.name, entry.caption))
                 return false;
         }
     }
@@ -365,16 +365,23 @@ bool grantEverythingToAdmin(const QSqlDatabase &db, QString *error)
 bool seedNewDatabase(const QSqlDatabase &db, QString *error)
 {
     if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0 &&
-        !insertRow(db, QStringLiteral("insert into userk(dm,loginuser,pd,userid) values('admin',:name,:pd,'001')"),
-                   {{QStringLiteral("name"), QStringLiteral("系统管理员")},
-                    {QStringLiteral("pd"), QString::fromLatin1(InitialAdminPassword)}},
+        !insertRow(db, OperatorRow.insertStatement(),
+                   {{QStringLiteral("dm"), QStringLiteral("admin")},
+                    {QStringLiteral("loginuser"), QStringLiteral("系统管理员")},
+                    {QStringLiteral("pd"), QString::fromLatin1(InitialAdminPassword)},
+                    {QStringLiteral("userid"), QStringLiteral("001")}},
                    error))
         return false;
     if (scalar(db, QStringLiteral("select count(*) from zf_sdfdjb")).toInt() == 0 &&
         !insertRow(db, QStringLiteral("insert into zf_sdfdjb(dfdj,sfdj) values(0,0)"), {}, error))
         return false;
     if (scalar(db, QStringLiteral("select count(*) from zf_dyszb")).toInt() == 0 &&
-        !insertRow(db, QStringLiteral("insert into zf_dyszb(gsmc,gsdh,gsdz,gsqt,zleft) values('','','','',2)"), {},
+        !insertRow(db, ReceiptHeaderRow.insertStatement(),
+                   {{QStringLiteral("gsmc"), notNull(QString())},
+                    {QStringLiteral("gsdh"), notNull(QString())},
+                    {QStringLiteral("gsdz"), notNull(QString())},
+                    {QStringLiteral("gsqt"), notNull(QString())},
+                    {QStringLiteral("zleft"), 2}},
                    error))
         return false;
     if (scalar(db, QStringLiteral("select count(*) from yhqxb where loginuser='admin'")).toInt() == 0 &&
@@ -503,6 +510,36 @@ bool ensure(const QSqlDatabase &db, QString *error)
             return false;
     }
     return transaction.commit(error);
+}
+
+namespace {
+QString valuesOf(const QStringList &columns, const QString &suffix)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << QLatin1Char(':') + column + suffix;
+    return QLatin1Char('(') + names.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+} // namespace
+
+QString RowColumns::insertStatement() const
+{
+    return QStringLiteral("insert into %1(%2) values%3")
+        .arg(table, columns.join(QLatin1Char(',')), valuesOf(columns, QString()));
+}
+
+QString RowColumns::insertRowsStatement(qsizetype rows) const
+{
+    QStringList tuples;
+    for (qsizetype row = 0; row < rows; ++row)
+        tuples << valuesOf(columns, QString::number(row));
+    return QStringLiteral("insert into %1(%2) values%3")
+        .arg(table, columns.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
+}
+
+RowColumns RowColumns::plus(const QStringList &more) const
+{
+    return {table, columns + more};
 }
 
 } // namespace schema

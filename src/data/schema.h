@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include "data/database.h"
 
@@ -34,6 +35,46 @@ struct Index
     // means the same on every server).
     QString postgresColumns = {};
 };
+
+// The columns a table is written with, for the tables that more than one place writes: each builds its insert
+// from here, so that the places cannot drift apart. The insert's parameters are named after the columns.
+struct RowColumns
+{
+    QString table;
+    QStringList columns;
+
+    // "insert into table(a,b) values(:a,:b)".
+    QString insertStatement() const;
+    // Several rows in one statement: "insert into table(a,b) values(:a0,:b0),(:a1,:b1),…".
+    QString insertRowsStatement(qsizetype rows) const;
+    // The same table with more columns after these (the server copy's bdiid).
+    RowColumns plus(const QStringList &more) const;
+};
+
+// What every charge line carries, pending or settled.
+inline const QStringList ChargeLineColumns = {
+    QStringLiteral("zdlsh"),  QStringLiteral("sgdh"),   QStringLiteral("fjbh"),   QStringLiteral("fjmc"),
+    QStringLiteral("fjlx"),   QStringLiteral("sflx"),   QStringLiteral("fymc"),   QStringLiteral("scdbsl"),
+    QStringLiteral("bcdbsl"), QStringLiteral("scsbsl"), QStringLiteral("bcsbsl"), QStringLiteral("sl"),
+    QStringLiteral("dj"),     QStringLiteral("ysfje"),  QStringLiteral("zkje"),   QStringLiteral("ssje"),
+    QStringLiteral("czy"),    QStringLiteral("jzrq"),   QStringLiteral("nf"),     QStringLiteral("yf"),
+    QStringLiteral("fkiid"),  QStringLiteral("fkxm")};
+// A pending line's local copy; the server copy adds bdiid.
+inline const RowColumns PendingLineRow{QStringLiteral("zf_fjsfmxlsb"),
+                                       ChargeLineColumns + QStringList{QStringLiteral("tzbz")}};
+inline const RowColumns SettledLineRow{QStringLiteral("zf_fjsfmxb"),
+                                       ChargeLineColumns + QStringList{QStringLiteral("sfrq")}};
+inline const RowColumns GrantRow{
+    QStringLiteral("yhqxb"), {QStringLiteral("loginuser"), QStringLiteral("funcename"), QStringLiteral("funccname")}};
+inline const RowColumns OperatorRow{
+    QStringLiteral("userk"),
+    {QStringLiteral("dm"), QStringLiteral("loginuser"), QStringLiteral("pd"), QStringLiteral("userid")}};
+inline const RowColumns ChargeItemRow{QStringLiteral("zf_sfxmb"),
+                                      {QStringLiteral("sfmc"), QStringLiteral("sflx"), QStringLiteral("dj")}};
+inline const RowColumns OptionEntryRow{QStringLiteral("zf_fjfzszb"), {QStringLiteral("fzbz"), QStringLiteral("fznr")}};
+inline const RowColumns ReceiptHeaderRow{QStringLiteral("zf_dyszb"),
+                                         {QStringLiteral("gsmc"), QStringLiteral("gsdh"), QStringLiteral("gsdz"),
+                                          QStringLiteral("gsqt"), QStringLiteral("zleft")}};
 
 // 1: the tables of the first release. 2: unique document numbers per room, one reservation per room, the audit
 // trail zf_czrzb and the indexes of the queries. 3: unique user ids; the backup and audit trail entries granted

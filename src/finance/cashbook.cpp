@@ -79,8 +79,8 @@ bool CashBook::remove(int iid, QString *error) const
     Transaction transaction(m_db);
     Query entry(m_db, QStringLiteral("select * from zf_cwb where iid= :iid"));
     entry.bind(QStringLiteral("iid"), iid);
-    if (!entry.exec())
-        return fail(error, entry.errorText());
+    if (!entry.exec(error))
+        return false;
     if (!entry.next())
         return true;
     const QString details = tr("%1：%2，金额%3，日期%4")
@@ -96,10 +96,8 @@ std::optional<QStringList> CashBook::descriptions(const QString &kind, QString *
 {
     Query query(m_db, QStringLiteral("select * from zf_cwsmb where bz= :bz  order by iid "));
     query.bind(QStringLiteral("bz"), kind);
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QStringList list;
     while (query.next())
         list << query.text(QStringLiteral("sm"));

@@ -7,11 +7,8 @@ std::optional<QList<Decimal>> readSums(const QSqlDatabase &db, const Statement &
 {
     Query query(db, statement.sql);
     query.bind(statement.params);
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return std::nullopt;
-    }
     const bool found = query.next();
     QList<Decimal> sums;
     for (const QString &column : columns) {

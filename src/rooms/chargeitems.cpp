@@ -1,6 +1,7 @@
 #include "rooms/chargeitems.h"
 
 #include "data/query.h"
+#include "data/schema.h"
 
 namespace {
 const QString ListSql = QStringLiteral("select * from zf_sfxmb order by iid ");
@@ -59,7 +60,7 @@ ChargeItems::Saved ChargeItems::save(const QString &name, const Decimal &price, 
     const bool ok = exists
                         ? execute(m_db, QStringLiteral("update zf_sfxmb set dj= :dj  where sfmc= :sfmc "),
                                   {{QStringLiteral("dj"), price.toVariant()}, {QStringLiteral("sfmc"), name}}, &failure)
-                        : execute(m_db, QStringLiteral("insert into zf_sfxmb(sfmc,sflx,dj) values(:sfmc,:sflx,:dj )"),
+                        : execute(m_db, schema::ChargeItemRow.insertStatement(),
                                   {{QStringLiteral("sfmc"), name},
                                    {QStringLiteral("sflx"), name},
                                    {QStringLiteral("dj"), price.toVariant()}},

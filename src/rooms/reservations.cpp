@@ -124,11 +124,8 @@ bool Reservations::remove(int iid, const QString &fjbh, QString *error)
     Transaction transaction(m_db);
     Query row(m_db, QStringLiteral("select * from zf_ydb where iid= :iid "));
     row.bind(QStringLiteral("iid"), iid);
-    if (!row.exec()) {
-        if (error)
-            *error = row.errorText();
+    if (!row.exec(error))
         return false;
-    }
     const bool held = row.next();
     if (!execute(m_db, QStringLiteral("update zf_fjb set fjydzt= :fjydzt where fjbh= :fjbh "),
                  {{QStringLiteral("fjydzt"), Vacant}, {QStringLiteral("fjbh"), fjbh}}, error))

@@ -3,6 +3,7 @@
 #include "app/operatorcontext.h"
 #include "data/query.h"
 #include "data/roomlock.h"
+#include "data/schema.h"
 #include "data/textformat.h"
 
 #include <QSqlError>
@@ -77,14 +78,6 @@ void bindRoomValues(Query &query, const Room &room)
         .bind(QStringLiteral("bzsm"), notNull(room.bzsm));
 }
 
-bool run(Query &query, QString *error)
-{
-    if (query.exec())
-        return true;
-    if (error)
-        *error = query.errorText();
-    return false;
-}
 } // namespace
 
 bool RoomRegister::add(const Room &room, QString *error)
@@ -111,7 +104,7 @@ bool RoomRegister::add(const QList<Room> &rooms, QString *error)
             .bind(QStringLiteral("sffj"), QStringLiteral("是"))
             .bind(QStringLiteral("zqts"), 0)
             .bind(QStringLiteral("fjydzt"), Vacant);
-        if (!run(insert, error))
+        if (!insert.exec(error))
             return false;
     }
     if (!learnOptions(rooms, error))
@@ -122,7 +115,7 @@ bool RoomRegister::add(const QList<Room> &rooms, QString *error)
 std::optional<QSet<QString>> RoomRegister::roomNumbers(QString *error) const
 {
     Query query(m_db, QStringLiteral("select fjbh from zf_fjb"));
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     QSet<QString> numbers;
     while (query.next())
@@ -138,7 +131,7 @@ bool RoomRegister::update(const Room &room, QString *error)
                                       "sbds= :sbds,czlx= :czlx,bzsm= :bzsm ") +
                            QStringLiteral(" where fjbh= :fjbh "));
     bindRoomValues(update, room);
-    if (!run(update, error) || !learnOptions({room}, error))
+    if (!update.exec(error) || !learnOptions({room}, error))
         return false;
     return transaction.commit(error);
 }
@@ -154,7 +147,7 @@ bool RoomRegister::remove(const QString &fjbh, QString *error)
         return false;
     Query room(m_db, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
     room.bind(QStringLiteral("fjbh"), fjbh);
-    if (!run(room, error) || !room.next())
+    if (!room.exec(error) || !room.next())
         return false;
     if (!mayDelete(room.text(QStringLiteral("fjzt")), room.text(QStringLiteral("fjydzt")))) {
         if (error)
@@ -190,11 +183,8 @@ std::optional<RoomTexts> RoomRegister::lastRoom(QString *error) const
 {
     // The newest room is the one with the highest iid, which the list's order by iid puts last.
     Query query(m_db, QStringLiteral("select * from zf_fjb order by iid desc"));
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return std::nullopt;
-    }
     RoomTexts texts;
     if (!query.next())
         return texts;
@@ -227,11 +217,8 @@ std::optional<QStringList> RoomRegister::optionList(const QString &code, QString
 {
     Query query(m_db, QStringLiteral("select * from zf_fjfzszb where fzbz= :fzbz "));
     query.bind(QStringLiteral("fzbz"), code);
-    if (!query.exec()) {
-        if (error)
-            *error = query.errorText();
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QStringList entries;
     while (query.next())
         entries << query.text(QStringLiteral("fznr"));
@@ -254,7 +241,7 @@ bool RoomRegister::learnOption(const QString &code, const QString &text, QString
 
 bool RoomRegister::insertOption(const QString &code, const QString &text, QString *error)
 {
-    return execute(m_db, QStringLiteral("insert into zf_fjfzszb(fzbz,fznr) values(:fzbz,:fznr)"),
+    return execute(m_db, schema::OptionEntryRow.insertStatement(),
                    {{QStringLiteral("fzbz"), code}, {QStringLiteral("fznr"), notNull(text)}}, error);
 }
 
@@ -262,7 +249,7 @@ bool RoomRegister::learnOptions(const QList<Room> &rooms, QString *error)
 {
     // What the lists hold, read once: an import learns thousands of room names.
     Query stored(m_db, QStringLiteral("select fzbz, fznr from zf_fjfzszb"));
-    if (!run(stored, error))
+    if (!stored.exec(error))
         return false;
     QSet<QPair<QString, QString>> known;
     while (stored.next())

@@ -17,15 +17,6 @@ namespace {
 const QString OrderByIid = QStringLiteral(" order by iid ");
 const QString LetRoom = QStringLiteral("已租");
 
-bool run(Query &query, QString *error)
-{
-    if (query.exec())
-        return true;
-    if (error)
-        *error = query.errorText();
-    return false;
-}
-
 void bindTexts(Query &query, const TenantTexts &t)
 {
     query.bind(QStringLiteral("fkxm"), notNull(t.fkxm))
@@ -97,7 +88,7 @@ Statement TenantRegister::searchToPick(const QString &text)
 std::optional<int> TenantRegister::count(QString *error) const
 {
     Query query(m_db, QStringLiteral("select count(*) as expr1001 from zf_fkxxb "));
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     return query.next() ? query.number(QStringLiteral("expr1001")) : 0;
 }
@@ -122,7 +113,7 @@ bool TenantRegister::add(const QList<NewTenant> &tenants, QString *error)
         insert.bind(QStringLiteral("djrq"), tenant.djrq)
             .bind(QStringLiteral("sfrz"), NotLiving)
             .bind(QStringLiteral("picpath"), notNull(picpath));
-        if (!run(insert, error))
+        if (!insert.exec(error))
             return false;
     }
     return transaction.commit(error);
@@ -136,7 +127,7 @@ bool TenantRegister::update(int iid, const TenantTexts &texts, QString *error)
                            QStringLiteral(" where iid= :iid "));
     bindTexts(update, texts);
     update.bind(QStringLiteral("sfrz"), notNull(texts.sfrz)).bind(QStringLiteral("iid"), iid);
-    return run(update, error);
+    return update.exec(error);
 }
 
 QString TenantRegister::livingRefusedMessage()
@@ -158,7 +149,7 @@ std::optional<QStringList> TenantRegister::roomsLetTo(int iid, QString *error) c
 {
     Query query(m_db, QStringLiteral("select fjbh from zf_fjb where fkiid= :fkiid and fjzt= :fjzt order by fjbh"));
     query.bind(QStringLiteral("fkiid"), iid).bind(QStringLiteral("fjzt"), LetRoom);
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     QStringList rooms;
     while (query.next())
@@ -175,7 +166,7 @@ bool TenantRegister::remove(int iid, QString *error)
     Query tenant(m_db, QStringLiteral("select * from zf_fkxxb where iid= :iid") +
                            (pg ? QStringLiteral(" for update") : QString()));
     tenant.bind(QStringLiteral("iid"), iid);
-    if (!run(tenant, error))
+    if (!tenant.exec(error))
         return false;
     if (!tenant.next())
         return transaction.commit(error); // deleted elsewhere already
@@ -231,7 +222,7 @@ std::optional<QStringList> TenantRegister::optionList(const QString &column, con
         return std::nullopt;
     }
     Query query(m_db, QStringLiteral("select distinct %1 as fznr from zf_fkxxb order by fznr").arg(column));
-    if (!run(query, error))
+    if (!query.exec(error))
         return std::nullopt;
     QStringList entries = fixed;
     while (query.next()) {
