@@ -5,15 +5,15 @@
 
 ProgramOptions::ProgramOptions(const QSqlDatabase &db) : m_db(db) {}
 
-ProgramOptions::UnitPrices ProgramOptions::unitPrices(QString *error) const
+std::optional<ProgramOptions::UnitPrices> ProgramOptions::unitPrices(QString *error) const
 {
     Query query(m_db, QStringLiteral("select * from zf_sdfdjb "));
     if (!query.exec(error))
-        return {};
+        return std::nullopt;
     if (!query.next())
-        return {};
-    return {Decimal::fromVariant(query.value(QStringLiteral("dfdj"))),
-            Decimal::fromVariant(query.value(QStringLiteral("sfdj")))};
+        return UnitPrices();
+    return UnitPrices{Decimal::fromVariant(query.value(QStringLiteral("dfdj"))),
+                      Decimal::fromVariant(query.value(QStringLiteral("sfdj")))};
 }
 
 bool ProgramOptions::feePerArea(const ProgramSettings &settings)

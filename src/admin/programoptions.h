@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class ProgramSettings;
 
@@ -20,7 +21,8 @@ public:
         Decimal electricity; // dfdj
         Decimal water;       // sfdj
     };
-    UnitPrices unitPrices(QString *error = nullptr) const;
+    // The prices of zf_sdfdjb (0 without a row), or nothing with the reason when they cannot be read.
+    std::optional<UnitPrices> unitPrices(QString *error = nullptr) const;
 
     // strmj "是": the property management fee is charged per square metre of room area.
     static bool feePerArea(const ProgramSettings &settings);

@@ -95,8 +95,8 @@ private slots:
         const QSqlDatabase db = scratch.open(QStringLiteral("settings"));
         QVERIFY(execute(db, "update zf_sdfdjb set dfdj=1.5, sfdj=3"));
         const ProgramOptions options(db);
-        QCOMPARE(options.unitPrices().electricity, *Decimal::parse("1.5"));
-        QCOMPARE(options.unitPrices().water, Decimal(3));
+        QCOMPARE(options.unitPrices()->electricity, *Decimal::parse("1.5"));
+        QCOMPARE(options.unitPrices()->water, Decimal(3));
 
         QTemporaryDir dir;
         ProgramSettings settings(dir.filePath(QStringLiteral("lanting")));
@@ -112,8 +112,8 @@ private slots:
         const QString ini = QString::fromUtf8(iniText(settings.IniPath));
         QVERIFY2(ini.contains("strmj=" + strmj), qPrintable(ini));
         QVERIFY2(ini.contains("strdysd=" + strdysd), qPrintable(ini));
-        QCOMPARE(options.unitPrices().electricity, Decimal());
-        QCOMPARE(options.unitPrices().water, Decimal());
+        QCOMPARE(options.unitPrices()->electricity, Decimal());
+        QCOMPARE(options.unitPrices()->water, Decimal());
     }
 
     // The ini file follows the database: an ini file that cannot be written, or a commit that fails, leaves the
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(iniText(settings.IniPath), ini);
         QCOMPARE(settings.strmj, QStringLiteral("是"));
         QCOMPARE(settings.strdysd, QStringLiteral("0"));
-        QCOMPARE(ProgramOptions(db).unitPrices().electricity, *Decimal::parse("1.5"));
+        QCOMPARE(ProgramOptions(db).unitPrices()->electricity, *Decimal::parse("1.5"));
     }
 
     void receiptHeaderKeepsItsOneRow_data() { testdb::addEngineRows(); }

@@ -111,9 +111,14 @@ void OtherParametersWindow::fillTitles()
 
 void OtherParametersWindow::readOptions()
 {
-    const ProgramOptions::UnitPrices prices = ProgramOptions(databaseConnections()->adoacccon()).unitPrices();
-    m_fields.setText(ElectricityPrice, textformat::amount(prices.electricity));
-    m_fields.setText(WaterPrice, textformat::amount(prices.water));
+    QString error;
+    const std::optional<ProgramOptions::UnitPrices> prices =
+        ProgramOptions(databaseConnections()->adoacccon()).unitPrices(&error);
+    // A price that could not be read shows nothing, never 0.
+    m_fields.setText(ElectricityPrice, prices ? prices->electricity.toString() : QString());
+    m_fields.setText(WaterPrice, prices ? prices->water.toString() : QString());
+    if (!prices)
+        showMessage(error);
     if (const ProgramSettings *settings = ProgramSettings::instance()) {
         m_perArea->setChecked(ProgramOptions::feePerArea(*settings));
         m_readings->setChecked(ProgramOptions::printsMeterReadings(*settings));

@@ -113,6 +113,19 @@ private slots:
         QVERIFY(!box(window, "sfdj")->isVisible());
     }
 
+    // Prices that cannot be read are no figure: the window says why and shows nothing, never 0.
+    void unreadablePricesShowNoFigure()
+    {
+        SettingsFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("drop table zf_sdfdjb"));
+        OtherParametersWindow window;
+        QCOMPARE(f.prompt.shown().size(), 1);
+        QVERIFY(f.prompt.lastText().contains(QStringLiteral("zf_sdfdjb")));
+        QCOMPARE(box(window, "dfdj")->text(), QString());
+        QCOMPARE(box(window, "sfdj")->text(), QString());
+    }
+
     void entriesAreAddedOnceAndTheLastRowIsCurrent_data() { testdb::addEngineRows(); }
     void entriesAreAddedOnceAndTheLastRowIsCurrent()
     {
