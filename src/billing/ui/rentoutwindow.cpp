@@ -2,7 +2,6 @@
 
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
-#include "billing/rentsaved.h"
 #include "data/ui/buttonrow.h"
 #include "data/ui/datefield.h"
 #include "data/ui/numericedit.h"
@@ -20,7 +19,6 @@
 RentOutWindow::RentOutWindow(const windowcatalogue::RoomArguments &room, QWidget *parent)
     : LeaseForm(room, tr("房间出租管理"), parent)
 {
-    RentSaved = false;
     termChangeRecomputesRent = true;
     countChangeRecomputesRent = true;
     buildLayout();
@@ -95,9 +93,10 @@ bool RentOutWindow::save()
 {
     if (!roomAndPeriodFilled() || !rentFieldsFilled())
         return false;
-    const std::optional<billing::RentOut> lease = readLease();
+    std::optional<billing::RentOut> lease = readLease();
     if (!lease)
         return false;
+    lease->reservedGuest = m_room.reservedGuest;
 
     const OperatorContext &by = currentOperator();
     QString error;
@@ -108,7 +107,6 @@ bool RentOutWindow::save()
                          billing::RentOutSave::tenantLivingMessage(lease->fkxm)});
         return false;
     }
-    RentSaved = true;
     if (askYesNo(tr("数据录入成功,您确定要结算和打印单据吗？")))
         handOverToCharges();
     accept();
@@ -117,6 +115,5 @@ bool RentOutWindow::save()
 
 void RentOutWindow::back()
 {
-    RentSaved = false;
     reject();
 }

@@ -3,8 +3,8 @@
 #include "billing/ui/leaseform.h"
 
 // "房间出租管理": lets a free room to a tenant. On "保存" the lease is stored (room, history, tenant, the pending
-// rent line on both databases) and the room's charges window is offered for settlement. RentSaved tells the
-// opener whether a lease was stored.
+// rent line on both databases, and the room's reservation released when its guest lets it) and the room's charges
+// window is offered for settlement.
 class RentOutWindow : public LeaseForm
 {
     Q_OBJECT
