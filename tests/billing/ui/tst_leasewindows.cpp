@@ -419,7 +419,7 @@ private slots:
         QFETCH(QStringList, shown);
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        std::unique_ptr<LeaseForm> form;
+        std::unique_ptr<QDialog> form;
         if (window == QLatin1String("rent-out"))
             form = std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
         else if (window == QLatin1String("renewal"))
