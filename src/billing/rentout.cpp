@@ -91,7 +91,8 @@ bool RentOutSave::saveLease(const RentOut &lease, const QString &operatorCode, c
     }
     const int warningDays = room->warningDays;
     const ServerWork work = [this, &lease, &recheck, warningDays](QString *workError) {
-        return recheck(workError) && writeLease(lease, warningDays, workError);
+        return recheck(workError) && writeLease(lease, warningDays, workError) &&
+               (!lease.reservedGuest || releaseReservation(lease.fjbh, workError));
     };
     return PendingLines(m_local, m_server)
         .add(QList<PendingLine>{rentLine(lease, basis, zdlsh, operatorCode)}, work, error)
@@ -155,6 +156,16 @@ bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *err
                    room, error) &&
            execute(m_server, QStringLiteral("update zf_fkxxb set sfrz= :sfrz where iid= :iid "),
                    {{QStringLiteral("sfrz"), Living}, {QStringLiteral("iid"), lease.fkiid}}, error);
+}
+
+// Runs inside the server transaction of the rent line: the reservation row goes and the room's mark returns to
+// "空闲".
+bool RentOutSave::releaseReservation(const QString &fjbh, QString *error) const
+{
+    return execute(m_server, QStringLiteral("delete from zf_ydb where fjbh= :fjbh  "), {{QStringLiteral("fjbh"), fjbh}},
+                   error) &&
+           execute(m_server, QStringLiteral("update zf_fjb set fjydzt= :fjydzt where fjbh= :fjbh "),
+                   {{QStringLiteral("fjydzt"), RoomFree}, {QStringLiteral("fjbh"), fjbh}}, error);
 }
 
 } // namespace billing

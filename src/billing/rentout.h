@@ -28,9 +28,11 @@ struct RentOut
     Decimal ysfje, zkje, ssje;
     Decimal dbds, sbds;
     QString bzsm;
+    bool reservedGuest = false; // the room's reservation is this guest's: it goes with the lease
 };
 
-// Lets a free room: the room row, the history row, the tenant's flag and the pending rent line, all or nothing.
+// Lets a free room: the room row, the history row, the tenant's flag, the pending rent line and, when the reserved
+// guest lets it, the release of the room's reservation, all or nothing.
 class RentOutSave
 {
     Q_DECLARE_TR_FUNCTIONS(RentOutSave)
@@ -59,6 +61,7 @@ protected:
 private:
     bool requireFreeRoomAndTenant(const RentOut &lease, QString *error) const;
     bool writeLease(const RentOut &lease, int warningDays, QString *error) const;
+    bool releaseReservation(const QString &fjbh, QString *error) const;
 };
 
 } // namespace billing

@@ -219,16 +219,6 @@ std::optional<ReservationNote> RoomBoard::reservation(const QString &fjbh) const
     return ReservationNote{query.text(QStringLiteral("tell")), query.text(QStringLiteral("bz"))};
 }
 
-bool RoomBoard::releaseReservation(const QString &fjbh, QString *error) const
-{
-    Transaction transaction(m_server);
-    return execute(m_server, QStringLiteral("delete from zf_ydb where fjbh= :fjbh  "), {{QStringLiteral("fjbh"), fjbh}},
-                   error) &&
-           execute(m_server, QStringLiteral("update zf_fjb set fjydzt= :fjydzt where fjbh= :fjbh "),
-                   {{QStringLiteral("fjydzt"), Free}, {QStringLiteral("fjbh"), fjbh}}, error) &&
-           transaction.commit(error);
-}
-
 bool checkOutPending(const QSqlDatabase &db, const QString &fjbh)
 {
     return scalar(db,

@@ -102,10 +102,6 @@ public:
     Decimal settledTotal(const QString &fjbh, int fkiid) const;
     std::optional<ReservationNote> reservation(const QString &fjbh) const;
 
-    // After the rent-out window has stored a lease for a reserved room: its reservation row goes and its mark
-    // returns to "空闲", in one transaction.
-    bool releaseReservation(const QString &fjbh, QString *error = nullptr) const;
-
 private:
     std::optional<QList<TileRow>> readTiles(const QString &condition, const QString &name, const QString &value,
                                             const QDate &today, QString *error) const;

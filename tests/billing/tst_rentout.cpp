@@ -58,6 +58,15 @@ struct RentOutFixture : BillingFixture
         return lease;
     }
 
+    // The room reserved by a guest who paid a deposit of 300.
+    bool reserve()
+    {
+        return exec(server, QStringLiteral("update zf_fjb set fjydzt='预定' where fjbh= :fjbh"),
+                    {{QStringLiteral("fjbh"), Room}}) &&
+               exec(server, QStringLiteral("insert into zf_ydb(fjbh,fjmc,yj,tell) values(:fjbh,'东区101室',300,'139')"),
+                    {{QStringLiteral("fjbh"), Room}});
+    }
+
     bool save(const RentOut &lease, QString *error) const
     {
         return RentOutSave(server, local).save(lease, Code, UserId, error);
@@ -88,10 +97,17 @@ struct RentOutFixture : BillingFixture
                     "bcdbsl", "scsbsl", "bcsbsl", "dj",    "sl",   "ysfje", "zkje", "ssje",
                     "czy",    "jzrq",   "fkxm",   "fkiid", "nf",   "yf",    "tzbz"});
     }
+    // The room's reservation mark and the reservation rows.
+    QString reservation() const
+    {
+        return row(server, QStringLiteral("select * from zf_fjb"), {"fjydzt"}) + u'\n' +
+               row(server, QStringLiteral("select * from zf_ydb"), {"fjbh", "yj"});
+    }
     // Everything a rent-out may write, on both databases.
     QString everything() const
     {
-        return QStringList{roomRow(), history(), tenants(), rentLine(server), rentLine(local)}.join(u'\n');
+        return QStringList{roomRow(), history(), tenants(), rentLine(server), rentLine(local), reservation()}.join(
+            u'\n');
     }
 
     int tenant = 0;
@@ -151,6 +167,38 @@ private slots:
                  QStringLiteral("dj=60;sl=29"));
         QCOMPARE(RentOutFixture::row(f.server, QStringLiteral("select * from zf_fjb"), {"yfsl", "zqts"}),
                  QStringLiteral("yfsl=1;zqts=29"));
+    }
+
+    // The reserved guest's lease releases the reservation with it; any other lease of the room leaves it.
+    void releasesTheReservationOfItsGuest_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<bool>("reservedGuest");
+        QTest::addColumn<QString>("reservation");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: the reserved guest", e) << engine << true << "fjydzt=空闲\n";
+            QTest::addRow("%s: another guest", e) << engine << false << "fjydzt=预定\nfjbh=A-101;yj=300";
+        }
+    }
+    void releasesTheReservationOfItsGuest()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(bool, reservedGuest);
+        QFETCH(QString, reservation);
+        RentOutFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY2(f.reserve(), f.failure());
+        RentOut lease = f.monthLease();
+        lease.reservedGuest = reservedGuest;
+
+        QString error;
+        QVERIFY2(f.save(lease, &error), qPrintable(error));
+
+        QCOMPARE(f.reservation(), reservation);
+        QCOMPARE(RentOutFixture::row(f.server, QStringLiteral("select * from zf_fjb"), {"fjzt", "fkxm"}),
+                 QStringLiteral("fjzt=已租;fkxm=张三"));
+        QCOMPARE(f.serverCopies(Room).size(), 1);
     }
 
     void refusesABadLeaseWritingNothing_data()
@@ -218,44 +266,61 @@ private slots:
         QCOMPARE(f.everything(), before);
     }
 
+    // A fault at any statement of the server's work, or a refused commit, leaves both databases as they were: a
+    // reserved room stays reserved and unlet.
     void aServerFaultWritesNothing_data()
     {
         QTest::addColumn<Engine>("engine");
+        QTest::addColumn<bool>("reserved");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("event"); // empty: the commit is refused
+        QTest::addColumn<int>("nth");       // the statement of that event on the table that fails
         for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
-            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
-            QTest::addRow("%s: server copy", e) << engine << "zf_fjsfmxlsb"
-                                                << "insert";
-            QTest::addRow("%s: room", e) << engine << "zf_fjb"
-                                         << "update";
-            QTest::addRow("%s: history", e) << engine << "zf_fjczbakb"
-                                            << "insert";
-            QTest::addRow("%s: tenant flag", e) << engine << "zf_fkxxb"
-                                                << "update";
-            QTest::addRow("%s: server commit", e) << engine << "zf_fjb"
-                                                  << "";
+            for (const bool reserved : {false, true}) {
+                const QByteArray e =
+                    QByteArray(engine == Engine::Sqlite ? "sqlite" : "postgres") + (reserved ? ", reserved room" : "");
+                const auto row = [&](const char *name, const char *table, const char *event, int nth) {
+                    QTest::addRow("%s: %s", e.constData(), name) << engine << reserved << table << event << nth;
+                };
+                row("server copy", "zf_fjsfmxlsb", "insert", 1);
+                row("room", "zf_fjb", "update", 1);
+                row("history", "zf_fjczbakb", "insert", 1);
+                row("tenant flag", "zf_fkxxb", "update", 1);
+                row("server commit", "zf_fjb", "", 0);
+                if (reserved) {
+                    row("reservation", "zf_ydb", "delete", 1);
+                    row("reservation mark", "zf_fjb", "update", 2);
+                    row("server commit after the reservation", "zf_ydb", "", 0);
+                }
+            }
         }
     }
     void aServerFaultWritesNothing()
     {
         LANTING_FETCH_ENGINE(engine);
+        QFETCH(bool, reserved);
         QFETCH(QString, table);
         QFETCH(QString, event);
+        QFETCH(int, nth);
         RentOutFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
+        if (reserved)
+            QVERIFY2(f.reserve(), f.failure());
+        RentOut lease = f.monthLease();
+        lease.reservedGuest = reserved;
         const QString before = f.everything();
-        QVERIFY(event.isEmpty() ? testdb::refuseCommits(f.server, table) : faults::at(f.server, table, event, 1));
+        QVERIFY(event.isEmpty() ? testdb::refuseCommits(f.server, table) : faults::at(f.server, table, event, nth));
 
         QString error;
-        QVERIFY(!f.save(f.monthLease(), &error));
+        QVERIFY(!f.save(lease, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(faults::clear(f.server, table));
         QCOMPARE(f.everything(), before);
 
-        QVERIFY2(f.save(f.monthLease(), &error), qPrintable(error));
+        QVERIFY2(f.save(lease, &error), qPrintable(error));
         QCOMPARE(f.serverCopies(Room).size(), 1);
         QCOMPARE(f.serverCopies(Room), f.localCopies(Room));
+        QCOMPARE(f.reservation(), QStringLiteral("fjydzt=空闲\n")); // released, or never reserved
     }
 };
 

@@ -135,7 +135,9 @@ private slots:
         QCOMPARE(shown(*rows), tiles);
     }
 
-    void reservationReleasedAfterLetting()
+    // A room is reserved by its reservation row, not by the mark alone; the board reads the guest's note. Letting
+    // it releases the reservation in rent-out's own transaction (tst_rentout).
+    void aReservationHoldsTheRoom()
     {
         BoardFixture f(Engine::Sqlite);
         QVERIFY2(f.ready(), f.failure());
@@ -145,10 +147,6 @@ private slots:
         QVERIFY(reserved && reserved->isReserved());
         QVERIFY(!rooms.room("R5")->isReserved()); // the mark alone reserves nothing
         QCOMPARE(rooms.reservation("R4")->tell, QStringLiteral("13900001111"));
-        QString error;
-        QVERIFY2(rooms.releaseReservation("R4", &error), qPrintable(error));
-        QCOMPARE(f.count(f.server, "select count(*) from zf_ydb"), 0);
-        QCOMPARE(f.count(f.server, "select count(*) from zf_fjb where fjbh='R4' and fjydzt='空闲'"), 1);
     }
 
     void cancelLetting_data() { testdb::addEngineRows(); }

@@ -30,6 +30,9 @@ struct RoomArguments
     int fkiid = 0;
     // Opened from the room status board: the window names the room in its list's caption.
     bool fromBoard = false;
+    // The board's operator said the guest who reserved the room has come: rent-out releases the reservation with
+    // the lease it stores.
+    bool reservedGuest = false;
 };
 using RoomWindow = std::function<void(QWidget *parent, const RoomArguments &room)>;
 // The room's charges window, "出租收费管理".

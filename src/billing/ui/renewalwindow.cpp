@@ -3,25 +3,18 @@
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
 #include "billing/renewal.h"
-#include "data/textformat.h"
-#include "data/ui/buttonrow.h"
-#include "data/ui/datefield.h"
-#include "data/ui/numericedit.h"
+#include "billing/ui/leasedocument.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 RenewalWindow::RenewalWindow(const windowcatalogue::RoomArguments &room, QWidget *parent)
-    : LeaseForm(room, tr("续租管理"), parent)
+    : QDialog(parent), m_grid(this, tr("续租管理")), m_term(m_grid, room, TenantEntry::Typed),
+      m_rent(m_grid, {tr("当前电表度数"), tr("当前水表度数")}), m_checks(m_grid, m_term)
 {
-    countChangeRecomputesRent = true;
-    buildLayout();
+    m_grid.addButtonRow({{tr("计算租金"), QStringLiteral("computeRent"), [this] { computeRent(); }},
+                         {tr("保存"), QStringLiteral("save"), [this] { save(); }},
+                         {tr("返回"), QStringLiteral("back"), [this] { reject(); }}});
+    connect(&m_term, &LeaseTermRows::countChanged, this, &RenewalWindow::computeRent);
     fillDefaults();
 }
 
@@ -31,40 +24,36 @@ void RenewalWindow::open(QWidget *parent, const windowcatalogue::RoomArguments &
     window.exec();
 }
 
-void RenewalWindow::buildLayout()
-{
-    buildCommonRows(false);
-    buildRentRows(tr("当前电表度数"), tr("当前水表度数"));
-
-    addButtonRow({{tr("计算租金"), QStringLiteral("computeRent"), [this] { computeRent(); }},
-                  {tr("保存"), QStringLiteral("save"), [this] { save(); }},
-                  {tr("返回"), QStringLiteral("back"), [this] { reject(); }}});
-}
-
 void RenewalWindow::fillDefaults()
 {
-    if (!showLetRoom())
+    if (!m_term.showLetRoom())
         return;
+    m_currentEnd = m_term.facts().dqrq;
     // A room without a readable end date starts its renewal today.
-    m_start->setDate(m_currentEnd.isValid() ? billing::renewalStart(m_currentEnd) : Clock::current().today());
-    showRoomMode();
-    m_zdlsh = documentNumber();
+    m_term.setStart(m_currentEnd.isValid() ? billing::renewalStart(m_currentEnd) : Clock::current().today());
+    m_term.showRoomMode();
+    m_zdlsh = leasedocument::drawNumber(m_term.room().fjbh);
     for (const char *name : {"sgdh", "ysfje", "ssje", "bzsm", "dqrq"})
-        m_fields.setText(QLatin1String(name), QString());
-    m_term->clear();
-    m_fields.setText(QStringLiteral("zkje"), QStringLiteral("0"));
-    m_filling = false;
-    applyPeriod();
+        m_grid.fields().setText(QLatin1String(name), QString());
+    m_term.clearTermDays();
+    m_grid.fields().setText(QStringLiteral("zkje"), QStringLiteral("0"));
+    m_term.fillingDone();
+    m_term.applyPeriod();
     computeRent();
-    fillStartingReadings();
-    m_fields.focus(QStringLiteral("sgdh"));
+    m_rent.fillStartingReadings(m_term.room().fjbh);
+    m_grid.fields().focus(QStringLiteral("sgdh"));
+}
+
+void RenewalWindow::computeRent()
+{
+    m_term.computeRent(m_rent.due());
 }
 
 bool RenewalWindow::save()
 {
-    if (!roomAndPeriodFilled() || !rentFieldsFilled())
+    if (!m_checks.roomAndPeriodFilled() || !m_checks.rentFieldsFilled())
         return false;
-    const std::optional<billing::RentOut> lease = readLease();
+    const std::optional<billing::RentOut> lease = m_checks.readLease(m_rent, m_zdlsh);
     if (!lease)
         return false;
 
@@ -72,14 +61,15 @@ bool RenewalWindow::save()
     QString error;
     if (!billing::RenewalSave(databaseConnections()->adoacccon(), databaseConnections()->bdado())
              .save({*lease, m_currentEnd}, by.OperatorCode, by.OperatorUserId, &error)) {
-        showSaveFailure(tr("续租没有保存："), error, {billing::RenewalSave::roomChangedMessage(lease->fjbh)});
+        LeaseSaveChecks::showSaveFailure(tr("续租没有保存："), error,
+                                         {billing::RenewalSave::roomChangedMessage(lease->fjbh)});
         return false;
     }
     if (!askYesNo(tr("数据录入成功,,您确定要结算和打印单据吗？"))) {
         accept();
         return true;
     }
-    handOverToCharges();
-    forgetRoom();
+    leasedocument::handOverToCharges(this, m_term.room());
+    m_term.forgetRoom();
     return true;
 }

@@ -2,28 +2,27 @@
 
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
-#include "billing/rentsaved.h"
-#include "data/ui/buttonrow.h"
-#include "data/ui/datefield.h"
+#include "billing/ui/leasedocument.h"
 #include "data/ui/numericedit.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 
-#include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 RentOutWindow::RentOutWindow(const windowcatalogue::RoomArguments &room, QWidget *parent)
-    : LeaseForm(room, tr("房间出租管理"), parent)
+    : QDialog(parent), m_grid(this, tr("房间出租管理")), m_term(m_grid, room, TenantEntry::Picked),
+      m_rent(m_grid, {tr("开租时电表度数"), tr("开租时水表度数")}), m_checks(m_grid, m_term)
 {
-    RentSaved = false;
-    termChangeRecomputesRent = true;
-    countChangeRecomputesRent = true;
-    buildLayout();
+    filterKeys();
+    addReservationDeposit();
+    m_grid.fields().walkEnter();
+    m_grid.addButtonRow({{tr("计算租金"), QStringLiteral("computeRent"), [this] { computeRent(); }},
+                         {tr("保存"), QStringLiteral("save"), [this] { save(); }},
+                         {tr("返回"), QStringLiteral("back"), [this] { back(); }}});
+    connect(&m_term, &LeaseTermRows::countChanged, this, &RentOutWindow::computeRent);
+    connect(&m_term, &LeaseTermRows::termChanged, this, &RentOutWindow::computeRent);
     fillDefaults();
 }
 
@@ -33,57 +32,52 @@ void RentOutWindow::open(QWidget *parent, const windowcatalogue::RoomArguments &
     window.exec();
 }
 
-void RentOutWindow::buildLayout()
+// Of the lease windows only rent-out keeps the occupants to digits and the readings to numbers.
+void RentOutWindow::filterKeys()
 {
-    buildCommonRows(true);
-    buildRentRows(tr("开租时电表度数"), tr("开租时水表度数"));
-    attachNumericKeys(m_electricity, NumericKeys::Number);
-    attachNumericKeys(m_water, NumericKeys::Number);
-    attachNumericKeys(m_occupants, NumericKeys::Digits);
+    attachNumericKeys(m_grid.fields().field<QLineEdit>(QStringLiteral("rs")), NumericKeys::Digits);
+    for (const char *reading : {"dbds", "sbds"})
+        attachNumericKeys(m_grid.fields().field<QLineEdit>(QLatin1String(reading)), NumericKeys::Number);
+}
 
+void RentOutWindow::addReservationDeposit()
+{
     m_depositHint = new QLabel(tr("提示：预定时已收押金"), this);
     m_depositHint->setStyleSheet(QStringLiteral("color: #d00000;"));
     m_deposit = new QLineEdit(this);
     m_deposit->setObjectName(QStringLiteral("yj"));
     m_deposit->setReadOnly(true);
-    m_grid->addWidget(m_depositHint, 5, 4);
-    m_grid->addWidget(m_deposit, 5, 5);
+    m_grid.grid()->addWidget(m_depositHint, 5, 4);
+    m_grid.grid()->addWidget(m_deposit, 5, 5);
     m_depositHint->hide();
     m_deposit->hide();
-
-    m_fields.walkEnter();
-
-    addButtonRow({{tr("计算租金"), QStringLiteral("computeRent"), [this] { computeRent(); }},
-                  {tr("保存"), QStringLiteral("save"), [this] { save(); }},
-                  {tr("返回"), QStringLiteral("back"), [this] { back(); }}});
 }
 
 void RentOutWindow::fillDefaults()
 {
-    m_fjbh->setText(m_room.fjbh);
-    m_fjmc->setText(m_room.fjmc);
-    if (!readRoom())
+    if (!m_term.showRoom())
         return;
-    showRoomMode();
-    m_zdlsh = documentNumber();
+    m_term.showRoomMode();
+    m_zdlsh = leasedocument::drawNumber(m_term.room().fjbh);
     for (const char *name : {"sgdh", "fkxm", "rs", "ysfje", "ssje", "dbds", "sbds", "bzsm", "dqrq"})
-        m_fields.setText(QLatin1String(name), QString());
-    m_term->clear();
-    m_fields.setText(QStringLiteral("zkje"), QStringLiteral("0"));
-    m_start->setDate(Clock::current().today());
-    applyPeriod();
+        m_grid.fields().setText(QLatin1String(name), QString());
+    m_term.clearTermDays();
+    m_grid.fields().setText(QStringLiteral("zkje"), QStringLiteral("0"));
+    m_term.setStart(Clock::current().today());
+    m_term.applyPeriod();
     showReservation();
-    fillStartingReadings();
-    m_fields.focus(QStringLiteral("sgdh"));
+    m_rent.fillStartingReadings(m_term.room().fjbh);
+    m_grid.fields().focus(QStringLiteral("sgdh"));
 }
 
 void RentOutWindow::showReservation()
 {
-    if (m_facts.fjydzt.isEmpty() || m_facts.fjydzt == billing::RoomFree)
+    const QString mark = m_term.facts().fjydzt;
+    if (mark.isEmpty() || mark == billing::RoomFree)
         return;
     QString error;
     const std::optional<Decimal> deposit =
-        billing::LeaseFacts(databaseConnections()->adoacccon(), m_room.fjbh).reservationDeposit(&error);
+        billing::LeaseFacts(databaseConnections()->adoacccon(), m_term.room().fjbh).reservationDeposit(&error);
     if (!deposit)
         return;
     m_deposit->setText(deposit->toString());
@@ -91,32 +85,36 @@ void RentOutWindow::showReservation()
     m_depositHint->show();
 }
 
+void RentOutWindow::computeRent()
+{
+    m_term.computeRent(m_rent.due());
+}
+
 bool RentOutWindow::save()
 {
-    if (!roomAndPeriodFilled() || !rentFieldsFilled())
+    if (!m_checks.roomAndPeriodFilled() || !m_checks.rentFieldsFilled())
         return false;
-    const std::optional<billing::RentOut> lease = readLease();
+    std::optional<billing::RentOut> lease = m_checks.readLease(m_rent, m_zdlsh);
     if (!lease)
         return false;
+    lease->reservedGuest = m_term.room().reservedGuest;
 
     const OperatorContext &by = currentOperator();
     QString error;
     if (!billing::RentOutSave(databaseConnections()->adoacccon(), databaseConnections()->bdado())
              .save(*lease, by.OperatorCode, by.OperatorUserId, &error)) {
-        showSaveFailure(tr("出租没有保存："), error,
-                        {billing::RentOutSave::roomChangedMessage(lease->fjbh),
-                         billing::RentOutSave::tenantLivingMessage(lease->fkxm)});
+        LeaseSaveChecks::showSaveFailure(tr("出租没有保存："), error,
+                                         {billing::RentOutSave::roomChangedMessage(lease->fjbh),
+                                          billing::RentOutSave::tenantLivingMessage(lease->fkxm)});
         return false;
     }
-    RentSaved = true;
     if (askYesNo(tr("数据录入成功,您确定要结算和打印单据吗？")))
-        handOverToCharges();
+        leasedocument::handOverToCharges(this, m_term.room());
     accept();
     return true;
 }
 
 void RentOutWindow::back()
 {
-    RentSaved = false;
     reject();
 }

@@ -3,7 +3,6 @@
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
 #include "app/ui/windowcatalogue.h"
-#include "billing/rentsaved.h"
 #include "board/lettingcancellation.h"
 #include "board/ui/roompopup.h"
 #include "board/ui/tiledelegate.h"
@@ -489,11 +488,12 @@ void RoomBoardWindow::rentReservedRoom(const board::BoardRoom &room)
     if (!askYesNo(tr("此房间被预订了，请您确定是否是预订的客人来租房,预定客人信息电话：") + note.tell +
                   QStringLiteral("  ") + note.bz))
         return;
-    RentSaved = false;
-    openRoomWindow(windowcatalogue::RentOutKey, room);
-    QString error;
-    if (RentSaved && !m_board.releaseReservation(room.fjbh, &error))
-        showMessage(error);
+    // Rent-out releases the reservation in the transaction of the lease it stores.
+    if (const windowcatalogue::RoomWindow rentOut = windowcatalogue::roomWindow(windowcatalogue::RentOutKey)) {
+        windowcatalogue::RoomArguments arguments{room.fjbh, room.fjmc, room.fjlx, room.fkiid, true};
+        arguments.reservedGuest = true;
+        rentOut(this, arguments);
+    }
 }
 
 void RoomBoardWindow::renewRoom()

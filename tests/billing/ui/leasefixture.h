@@ -1,6 +1,5 @@
 #pragma once
 
-#include "billing/rentsaved.h"
 #include "billing/rowtext.h"
 #include "chargesfixture.h"
 #include "data/ui/datefield.h"
@@ -37,7 +36,6 @@ struct LeaseWindowFixture : ChargesFixture
                                             [this](QWidget *, const windowcatalogue::RoomArguments &room) {
                                                 charges << room.fjbh + u'|' + QString::number(room.fkiid);
                                             });
-        RentSaved = false;
     }
     ~LeaseWindowFixture() { windowcatalogue::clear(); }
 

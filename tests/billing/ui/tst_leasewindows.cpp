@@ -12,7 +12,8 @@
 #include <QRadioButton>
 
 // The rent-out window: defaults, the period and rent as the fields change, Enter along the fields, the checks of a
-// save in order with the focus on the field, the lease on both databases, RentSaved, the hand-over.
+// save in order with the focus on the field, the lease on both databases, the reserved guest's reservation, the
+// hand-over.
 class TestRentOutWindow : public QObject
 {
     Q_OBJECT
@@ -56,17 +57,38 @@ private slots:
                                        "sbds", "bzsm"}));
     }
 
-    // A reserved room shows the deposit taken at the reservation, for information.
-    void showsTheReservationDeposit()
+    // A reserved room shows the deposit taken at the reservation, for information. Its guest's lease releases the
+    // reservation; leaving the window keeps it.
+    void letsAReservedRoomToItsGuest_data()
     {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("reservation"); // the mark, the reservation rows
+        QTest::addRow("saved") << true << "fjydzt=空闲|0";
+        QTest::addRow("left") << false << "fjydzt=预定|1";
+    }
+    void letsAReservedRoomToItsGuest()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, reservation);
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         QVERIFY(f.exec("update zf_fjb set fjydzt='预定' where fjbh='B-202'"));
         QVERIFY(f.exec("insert into zf_ydb(fjbh,yj) values('B-202',300)"));
-        RentOutWindow window(LeaseWindowFixture::argumentsOf(FreeRoom));
+        windowcatalogue::RoomArguments guest = LeaseWindowFixture::argumentsOf(FreeRoom);
+        guest.reservedGuest = true;
+        RentOutWindow window(guest);
         window.show();
         QVERIFY(box(window, "yj")->isVisible());
         QCOMPARE(box(window, "yj")->text(), QStringLiteral("300"));
+
+        pickTenant(window, QStringLiteral("李四"));
+        f.prompt.answer({false});
+        QTest::mouseClick(button(window, save ? "save" : "back"), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(f.count("select count(*) from zf_fjb where fjbh='B-202' and fjzt='已租'"), save ? 1 : 0);
+        QCOMPARE(LeaseWindowFixture::rows(f.db(), "select * from zf_fjb where fjbh='B-202'", {"fjydzt"}) + u'|' +
+                     QString::number(f.count("select count(*) from zf_ydb")),
+                 reservation);
     }
 
     // The worked examples: a month from 31 January, a year from 1 March, 30 days, and rent by the unit shown.
@@ -146,7 +168,6 @@ private slots:
         QTest::mouseClick(button(window, "save"), Qt::LeftButton);
 
         QCOMPARE(f.prompt.texts(), QStringList{"数据录入成功,您确定要结算和打印单据吗？"});
-        QVERIFY(RentSaved);
         QCOMPARE(f.charges, QStringList{QStringLiteral("B-202|%1").arg(f.newTenant)});
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(LeaseWindowFixture::rows(
@@ -165,7 +186,7 @@ private slots:
         QCOMPARE(f.lines(f.local()), line);
     }
 
-    // Each check in its order: the message, the focus on the field, nothing written, RentSaved still false.
+    // Each check in its order: the message, the focus on the field, nothing written, the window still open.
     void refusesWithTheFocusOnTheField_data()
     {
         QTest::addColumn<QString>("field");
@@ -238,11 +259,10 @@ private slots:
         QCOMPARE(f.prompt.lastText(), message);
         QCOMPARE(focused(window), focus);
         QVERIFY(window.isVisible());
-        QVERIFY(!RentSaved);
         QCOMPARE(f.everything(), before);
     }
 
-    // A failing server stores nothing and leaves RentSaved false; "返回" leaves it false too.
+    // A failing server stores nothing and keeps the window open; "返回" then closes it with nothing stored.
     void aFailingSaveIsNoLease_data() { testdb::addEngineRows(); }
     void aFailingSaveIsNoLease()
     {
@@ -256,15 +276,15 @@ private slots:
         pickTenant(window, QStringLiteral("李四"));
         QTest::mouseClick(button(window, "save"), Qt::LeftButton);
         QVERIFY(f.prompt.lastText().startsWith(QStringLiteral("出租没有保存：")));
-        QVERIFY(!RentSaved);
+        QVERIFY(window.isVisible());
         QVERIFY(faults::clear(f.db(), "zf_fjczbakb"));
         QCOMPARE(f.everything(), before);
         QCOMPARE(f.charges, QStringList());
 
-        RentSaved = true;
         QTest::mouseClick(button(window, "back"), Qt::LeftButton);
-        QVERIFY(!RentSaved);
+        QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(!window.isVisible());
+        QCOMPARE(f.everything(), before);
     }
 };
 
@@ -399,7 +419,7 @@ private slots:
         QFETCH(QStringList, shown);
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        std::unique_ptr<LeaseForm> form;
+        std::unique_ptr<QDialog> form;
         if (window == QLatin1String("rent-out"))
             form = std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
         else if (window == QLatin1String("renewal"))

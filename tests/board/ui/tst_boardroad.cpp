@@ -284,6 +284,32 @@ private slots:
         QCOMPARE(RoadFixture::tileState(board, FreeRoom), QStringLiteral("空闲"));
         QVERIFY(board.refreshTimer().isActive());
     }
+
+    // The guest who reserved a room comes to let it: the board asks, the real rent-out window stores the lease, and
+    // the reservation is gone with it.
+    void aReservedRoomIsLetToItsGuest()
+    {
+        RoadFixture f(Engine::Sqlite);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("update zf_fjb set fjydzt='预定' where fjbh='B-202'"));
+        QVERIFY(f.exec("insert into zf_ydb(fjbh,yj,tell,bz) values('B-202',300,'13900001111','下午到')"));
+        RoomBoardWindow board;
+        QCOMPARE(RoadFixture::tileState(board, FreeRoom), QStringLiteral("预定"));
+
+        onNextDialog<RentOutWindow>([](RentOutWindow *rentOut) {
+            pickTenant(*rentOut, QStringLiteral("李四"));
+            QTest::mouseClick(button(*rentOut, "save"), Qt::LeftButton);
+        });
+        f.prompt.answer({true, false});
+        QVERIFY(RoadFixture::select(board, FreeRoom));
+        board.rentRoom();
+        QCOMPARE(f.prompt.texts(),
+                 (QStringList{"此房间被预订了，请您确定是否是预订的客人来租房,预定客人信息电话：13900001111  下午到",
+                              "数据录入成功,您确定要结算和打印单据吗？"}));
+        QCOMPARE(f.text("select fjzt || fjydzt from zf_fjb where fjbh='B-202'"), QStringLiteral("已租空闲"));
+        QCOMPARE(f.count("select count(*) from zf_ydb"), 0);
+        QCOMPARE(RoadFixture::tileState(board, FreeRoom), QStringLiteral("已租"));
+    }
 };
 
 LANTING_TEST(TestBoardRoad)

@@ -3,7 +3,6 @@
 #include "app/programsettings.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
-#include "billing/rentsaved.h"
 #include "board/boardfixture.h"
 #include "board/ui/roomboardwindow.h"
 #include "board/ui/roompopup.h"
@@ -35,7 +34,6 @@ struct Opened
     QString key;
     RoomArguments room;
     bool timerRunning = true;
-    bool rentSaved = true;
 };
 
 QString describe(const Opened &opened)
@@ -66,9 +64,7 @@ struct BoardWindowFixture : BoardFixture
                                    windowcatalogue::CheckOutKey, windowcatalogue::ChargesKey})
             windowcatalogue::registerRoomWindow(key, [this, key](QWidget *parent, const RoomArguments &room) {
                 auto *board = qobject_cast<RoomBoardWindow *>(parent);
-                opened << Opened{key, room, board && board->refreshTimer().isActive(), RentSaved};
-                if (inside)
-                    inside();
+                opened << Opened{key, room, board && board->refreshTimer().isActive()};
             });
         require(addEveryState(), "rooms");
     }
@@ -106,7 +102,6 @@ struct BoardWindowFixture : BoardFixture
     ScriptedPrompt prompt;
     TestClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 30, 15))};
     QList<Opened> opened;
-    std::function<void()> inside; // runs while a room window is open
 };
 
 } // namespace
@@ -118,8 +113,6 @@ class TestBoardWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { RentSaved = false; }
-
     void opensWithEveryRoom()
     {
         BoardWindowFixture f;
@@ -266,32 +259,27 @@ private slots:
         QVERIFY(f.opened.isEmpty());
     }
 
+    // Only the reserved guest's rent-out releases the reservation, with the lease it stores; the board itself
+    // changes nothing of it.
     void rentingAReservedRoom_data()
     {
         QTest::addColumn<QString>("room");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<bool>("saved");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("opened");
-        QTest::addColumn<int>("reservations");
-        QTest::newRow("the guest, lease saved") << "R4" << true << true << true << true << 0;
-        QTest::newRow("the guest, left without saving") << "R4" << true << false << true << true << 1;
-        QTest::newRow("not the guest") << "R4" << false << false << true << false << 1;
-        QTest::newRow("mark without a reservation") << "R5" << false << true << false << true << 1;
+        QTest::newRow("the guest") << "R4" << true << true << true;
+        QTest::newRow("not the guest") << "R4" << false << true << false;
+        QTest::newRow("mark without a reservation") << "R5" << false << false << true;
     }
     void rentingAReservedRoom()
     {
         QFETCH(QString, room);
         QFETCH(bool, answer);
-        QFETCH(bool, saved);
         QFETCH(bool, asked);
         QFETCH(bool, opened);
-        QFETCH(int, reservations);
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         f.prompt.answer({answer});
-        f.inside = [saved] { RentSaved = saved; };
-        RentSaved = true; // left over from an earlier rent-out
         RoomBoardWindow board;
         QVERIFY(BoardWindowFixture::select(board, room));
         board.rentRoom();
@@ -301,12 +289,12 @@ private slots:
                   : QStringList{});
         QCOMPARE(f.opened.size(), opened ? 1 : 0);
         if (opened) {
-            QCOMPARE(f.opened.first().key, windowcatalogue::RentOutKey);
-            QCOMPARE(f.opened.first().rentSaved, !asked); // cleared before a reserved room's rent-out
+            QCOMPARE(describe(f.opened.first()),
+                     QStringLiteral("RentOutWindow|%1|东区%1|单间|0|board|timer stopped").arg(room));
+            QCOMPARE(f.opened.first().room.reservedGuest, asked);
         }
-        QCOMPARE(f.count(f.server, "select count(*) from zf_ydb"), reservations);
-        const bool released = asked && saved;
-        QCOMPARE(f.count(f.server, "select count(*) from zf_fjb where fjbh='R4' and fjydzt='预定'"), released ? 0 : 1);
+        QCOMPARE(f.count(f.server, "select count(*) from zf_ydb"), 1);
+        QCOMPARE(f.count(f.server, "select count(*) from zf_fjb where fjbh='R4' and fjydzt='预定'"), 1);
     }
 
     void cancellingALetting_data()
