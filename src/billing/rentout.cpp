@@ -123,8 +123,8 @@ bool RentOutSave::requireFreeRoomAndTenant(const RentOut &lease, QString *error)
     return true;
 }
 
-// Runs inside the server transaction of the rent line: the room is locked and read again, so that a room let or a
-// tenant housed from another workstation since the window opened is not let a second time.
+// Runs inside the server transaction of the rent line, after the recheck: the room row, the history row and the
+// tenant's flag.
 bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *error) const
 {
     const QVariantMap room{{QStringLiteral("fjbh"), lease.fjbh},

@@ -38,10 +38,11 @@ CheckOutAmounts::CheckOutAmounts(LeaseGrid &grid)
     connect(m_discount, &QLineEdit::textChanged, this, [this] { rentChanged(false); });
 }
 
-void CheckOutAmounts::showRefund(const Decimal &refund)
+void CheckOutAmounts::showRefund(const std::optional<Decimal> &refund)
 {
-    m_refund->setText(refund.toString());
-    m_total->setText((-refund).toString());
+    // Deposits that could not be read are no figure: both boxes stay empty rather than show 0.
+    m_refund->setText(refund ? refund->toString() : QString());
+    m_total->setText(refund ? (-*refund).toString() : QString());
 }
 
 void CheckOutAmounts::rentChanged(bool defaultDiscount)

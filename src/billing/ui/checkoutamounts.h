@@ -27,7 +27,7 @@ public:
     QLineEdit *due() const { return m_due; }
 
     // The deposit proposed for refund; the total starts as its negative.
-    void showRefund(const Decimal &refund);
+    void showRefund(const std::optional<Decimal> &refund);
     // "计算合计实收金额": empty amounts become 0, then the rent received and the total.
     void computeTotal();
     // Rent due, discount, rent received and refund, in that order; nothing after the operator was told which text

@@ -56,7 +56,7 @@ void CheckOutWindow::fillDefaults()
                                                 .settledDeposits(m_term.room().fkiid, &error);
     if (!deposits)
         showMessage(error);
-    m_amounts.showRefund(deposits.value_or(Decimal()));
+    m_amounts.showRefund(deposits);
     showLastMeters();
 }
 

@@ -459,6 +459,19 @@ private slots:
         QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb where tzbz='1' and ssje=0"), 1);
     }
 
+    // Deposits that cannot be read are no figure: the refund and the total stay empty, and the operator hears why.
+    void unreadableDepositsShowNoRefund()
+    {
+        LeaseWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("alter table zf_fjsfmxb rename to zf_fjsfmxb_gone"));
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(texts(window, {"ytyj", "hjje"}), (QStringList{"ytyj=", "hjje="}));
+        QVERIFY2(!f.prompt.shown().isEmpty() && f.prompt.shown().first().text.contains("zf_fjsfmxb"),
+                 qPrintable(f.prompt.texts().join('|')));
+    }
+
     void checkOutRefusesAnEndBeforeTheStart()
     {
         LeaseWindowFixture f;
