@@ -117,4 +117,8 @@ private:
 // copies, as the tiles are, it covers every workstation; asked of the local database, this one.
 bool checkOutPending(const QSqlDatabase &db, const QString &fjbh);
 
+// Where a room's check-out waits for settlement. Its lines are in the local database of the workstation that
+// checked the room out, so only that one can settle them.
+enum class CheckOutPlace { None, Here, OtherWorkstation };
+
 } // namespace board
