@@ -73,7 +73,26 @@ StateCounts countStates(const QList<TileRow> &rows)
     return counts;
 }
 
-PopUpText popUpFor(const BoardRoom &room, TileState state, const Decimal &settledTotal, const QDateTime &now)
+QStringList countTexts(const StateCounts &counts)
+{
+    const QList<QPair<TileState, int>> states = {{TileState::Free, counts.free},
+                                                 {TileState::Let, counts.let},
+                                                 {TileState::Reserved, counts.reserved},
+                                                 {TileState::Leaving, counts.leaving}};
+    QStringList texts;
+    for (const auto &[state, count] : states)
+        texts << RoomBoard::tr("%1 %2 间").arg(stateName(state)).arg(count);
+    return texts << RoomBoard::tr("已到预警日期 %1 间").arg(counts.warning)
+                 << RoomBoard::tr("共 %1 间").arg(counts.total());
+}
+
+QString readFailure(const QString &reason)
+{
+    return RoomBoard::tr("读取失败：") + reason;
+}
+
+PopUpText popUpFor(const BoardRoom &room, TileState state, const std::optional<Decimal> &settledTotal,
+                   const QString &failure, const QDateTime &now)
 {
     const auto text = [](const QVariant &value) { return textformat::amount(value); };
     if (state == TileState::Reserved)
@@ -89,7 +108,8 @@ PopUpText popUpFor(const BoardRoom &room, TileState state, const Decimal &settle
     lines << QStringLiteral("房客姓名：") + room.fkxm << QStringLiteral("住的人数：") + room.rs.toString()
           << QStringLiteral("租期开始时间：") + dateTimeText(room.ksrq, now)
           << QStringLiteral("租期结束时间：") + dateTimeText(room.dqrq, now)
-          << QStringLiteral("已结算收费：") + settledTotal.toString() + QStringLiteral("元");
+          << QStringLiteral("已结算收费：") +
+                 (settledTotal ? settledTotal->toString() + QStringLiteral("元") : readFailure(failure));
     return {QStringLiteral("房间信息(已租)"), lines, QSize(160, 230)};
 }
 
@@ -144,26 +164,30 @@ std::optional<QList<TileRow>> RoomBoard::tileOf(const QString &fjbh, const QDate
     return readTiles(QStringLiteral("where r.fjbh= :fjbh"), QStringLiteral("fjbh"), fjbh, today, error);
 }
 
-QStringList RoomBoard::uses() const
+std::optional<QStringList> RoomBoard::uses(QString *error) const
 {
-    QStringList entries;
     Query query(m_server, QStringLiteral("select * from zf_fjfzszb where fzbz= :fzbz order by iid"));
     query.bind(QStringLiteral("fzbz"), QStringLiteral("房间用途"));
-    if (query.exec()) {
-        while (query.next())
-            entries << query.text(QStringLiteral("fznr"));
+    if (!query.exec()) {
+        fail(error, query.errorText());
+        return std::nullopt;
     }
+    QStringList entries;
+    while (query.next())
+        entries << query.text(QStringLiteral("fznr"));
     return entries;
 }
 
-QStringList RoomBoard::roomNumbers() const
+std::optional<QStringList> RoomBoard::roomNumbers(QString *error) const
 {
-    QStringList numbers;
     Query query(m_server, QStringLiteral("select fjbh from zf_fjb order by iid"));
-    if (query.exec()) {
-        while (query.next())
-            numbers << query.text(QStringLiteral("fjbh"));
+    if (!query.exec()) {
+        fail(error, query.errorText());
+        return std::nullopt;
     }
+    QStringList numbers;
+    while (query.next())
+        numbers << query.text(QStringLiteral("fjbh"));
     return numbers;
 }
 
@@ -203,28 +227,73 @@ std::optional<BoardRoom> RoomBoard::room(const QString &fjbh, QString *error) co
     return room;
 }
 
-Decimal RoomBoard::settledTotal(const QString &fjbh, int fkiid) const
+std::optional<Decimal> RoomBoard::settledTotal(const QString &fjbh, int fkiid, QString *error) const
 {
-    return Decimal::fromVariant(scalar(
-        m_server, QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid "),
-        {{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("fkiid"), fkiid}}));
+    Query query(m_server,
+                QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid "));
+    query.bind(QStringLiteral("fjbh"), fjbh).bind(QStringLiteral("fkiid"), fkiid);
+    if (!query.exec()) {
+        fail(error, query.errorText());
+        return std::nullopt;
+    }
+    // A sum over no lines is null, which reads as 0.
+    bool ok = true;
+    const Decimal total = Decimal::fromVariant(query.next() ? query.raw().value(0) : QVariant(), &ok);
+    if (!ok) {
+        fail(error, tr("已结算收费超出了可以显示的数值范围！"));
+        return std::nullopt;
+    }
+    return total;
 }
 
-std::optional<ReservationNote> RoomBoard::reservation(const QString &fjbh) const
+std::optional<PopUpText> RoomBoard::popUp(const QString &fjbh, const QDateTime &now, QString *error) const
+{
+    const std::optional<BoardRoom> found = room(fjbh, error);
+    if (!found)
+        return std::nullopt;
+    const TileState state = tileState(found->fjzt, found->fjydzt, found->reservationHeld, false);
+    QString failure;
+    const std::optional<Decimal> settled =
+        state == TileState::Let ? settledTotal(fjbh, found->fkiid, &failure) : std::optional<Decimal>(Decimal());
+    if (!settled)
+        fail(error, failure);
+    return popUpFor(*found, state, settled, failure, now);
+}
+
+std::optional<ReservationNote> RoomBoard::reservation(const QString &fjbh, QString *error) const
 {
     Query query(m_server, QStringLiteral("select * from zf_ydb where fjbh= :fjbh   "));
     query.bind(QStringLiteral("fjbh"), fjbh);
-    if (!query.exec() || !query.next())
+    if (!query.exec(error))
         return std::nullopt;
+    if (!query.next())
+        return ReservationNote();
     return ReservationNote{query.text(QStringLiteral("tell")), query.text(QStringLiteral("bz"))};
 }
 
-bool checkOutPending(const QSqlDatabase &db, const QString &fjbh)
+std::optional<bool> checkOutPending(const QSqlDatabase &db, const QString &fjbh, QString *error)
 {
-    return scalar(db,
-                  QStringLiteral("select count(*) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh and tzbz= :tzbz "),
-                  {{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("tzbz"), billing::CheckOutMark}})
-               .toInt() > 0;
+    Query query(db, QStringLiteral("select count(*) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh and tzbz= :tzbz "));
+    query.bind(QStringLiteral("fjbh"), fjbh).bind(QStringLiteral("tzbz"), billing::CheckOutMark);
+    if (!query.exec() || !query.next()) {
+        fail(error, query.errorText());
+        return std::nullopt;
+    }
+    return query.raw().value(0).toInt() > 0;
+}
+
+std::optional<CheckOutPlace> checkOutPlace(const QSqlDatabase &server, const QSqlDatabase &local, const QString &fjbh,
+                                           QString *error)
+{
+    const std::optional<bool> anywhere = checkOutPending(server, fjbh, error);
+    if (!anywhere)
+        return std::nullopt;
+    if (!*anywhere)
+        return CheckOutPlace::None;
+    const std::optional<bool> here = checkOutPending(local, fjbh, error);
+    if (!here)
+        return std::nullopt;
+    return *here ? CheckOutPlace::Here : CheckOutPlace::OtherWorkstation;
 }
 
 } // namespace board

@@ -41,6 +41,8 @@ struct StateCounts
 };
 
 StateCounts countStates(const QList<TileRow> &rows);
+// The status line's figures: the rooms shown in each state, those at their warning date, and all of them.
+QStringList countTexts(const StateCounts &counts);
 QString caption(const QString &fjbh, const QString &fjyt);
 TileState tileState(const QString &fjzt, const QString &fjydzt, bool reservationHeld, bool checkOutPending);
 // The state's name in the status line: 空闲, 已租, 预定, 退租中.
@@ -75,9 +77,14 @@ struct PopUpText
     QString text() const { return lines.join(QStringLiteral("\r\n")); }
 };
 
+// What the board shows in place of a figure it could not read.
+QString readFailure(const QString &reason);
+
 // "房间信息(已租)" for a let or leaving room, "房间信息(空闲)" for a free one, "房间信息(预订)" for a reserved one. A
-// date is shown as date-time text, and as the time now when it is missing.
-PopUpText popUpFor(const BoardRoom &room, TileState state, const Decimal &settledTotal, const QDateTime &now);
+// date is shown as date-time text, and as the time now when it is missing. A settled total that could not be read
+// shows no figure but the reason.
+PopUpText popUpFor(const BoardRoom &room, TileState state, const std::optional<Decimal> &settledTotal,
+                   const QString &failure, const QDateTime &now);
 
 // The rooms of the board on the server database: tiles, option entries, room rows.
 class RoomBoard
@@ -92,15 +99,23 @@ public:
     // The tile of the one room of that number; an empty list when there is none.
     std::optional<QList<TileRow>> tileOf(const QString &fjbh, const QDate &today, QString *error = nullptr) const;
 
-    // The entries of the option list "房间用途" and the room numbers, in the order of entry.
-    QStringList uses() const;
-    QStringList roomNumbers() const;
+    // The entries of the option list "房间用途" and the room numbers, in the order of entry; nothing with the reason
+    // on a failure.
+    std::optional<QStringList> uses(QString *error = nullptr) const;
+    std::optional<QStringList> roomNumbers(QString *error = nullptr) const;
 
     // The room of that number; nothing when there is none (or on a failure, with the reason).
     std::optional<BoardRoom> room(const QString &fjbh, QString *error = nullptr) const;
-    // The total received of the room's settled lines of that tenant.
-    Decimal settledTotal(const QString &fjbh, int fkiid) const;
-    std::optional<ReservationNote> reservation(const QString &fjbh) const;
+    // The total received of the room's settled lines of that tenant (0 without lines); nothing with the reason
+    // on a failure.
+    std::optional<Decimal> settledTotal(const QString &fjbh, int fkiid, QString *error = nullptr) const;
+    // The pop-up of the room as it stands now. Nothing when the room cannot be read: error holds the reason, or
+    // nothing when there is no such room. error also holds the reason when the pop-up's settled total could not
+    // be read; the pop-up then says so in its place.
+    std::optional<PopUpText> popUp(const QString &fjbh, const QDateTime &now, QString *error = nullptr) const;
+    // The guest's note of the room's reservation (empty when the row has gone meanwhile), or nothing with the
+    // reason when it cannot be read.
+    std::optional<ReservationNote> reservation(const QString &fjbh, QString *error = nullptr) const;
 
 private:
     std::optional<QList<TileRow>> readTiles(const QString &condition, const QString &name, const QString &value,
@@ -110,7 +125,15 @@ private:
 };
 
 // Whether the room has entered check-out: its pending lines carry the check-out mark. Asked of the server
-// copies, as the tiles are, it covers every workstation; asked of the local database, this one.
-bool checkOutPending(const QSqlDatabase &db, const QString &fjbh);
+// copies, as the tiles are, it covers every workstation; asked of the local database, this one. Nothing with the
+// reason on a failure.
+std::optional<bool> checkOutPending(const QSqlDatabase &db, const QString &fjbh, QString *error = nullptr);
+
+// Where a room's check-out waits for settlement. Its lines are in the local database of the workstation that
+// checked the room out, so only that one can settle them.
+enum class CheckOutPlace { None, Here, OtherWorkstation };
+// Asks the server first and this workstation only for a room in check-out; nothing with the reason on a failure.
+std::optional<CheckOutPlace> checkOutPlace(const QSqlDatabase &server, const QSqlDatabase &local, const QString &fjbh,
+                                           QString *error = nullptr);
 
 } // namespace board

@@ -9,6 +9,8 @@
 
 using board::TileRow;
 
+Q_DECLARE_METATYPE(board::StateCounts)
+
 namespace {
 
 QStringList shown(const QList<TileRow> &rows)
@@ -133,6 +135,120 @@ private slots:
         const std::optional<QList<TileRow>> rows = board::RoomBoard(f.server).tileOf(fjbh, BoardFixture::Today);
         QVERIFY(rows);
         QCOMPARE(shown(*rows), tiles);
+    }
+
+    void statusLineCounts_data()
+    {
+        QTest::addColumn<board::StateCounts>("counts");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("nothing shown") << board::StateCounts{}
+                                       << QStringList{"空闲 0 间",   "已租 0 间",         "预定 0 间",
+                                                      "退租中 0 间", "已到预警日期 0 间", "共 0 间"};
+        QTest::newRow("every state") << board::StateCounts{4, 3, 1, 1, 2}
+                                     << QStringList{"空闲 4 间",   "已租 3 间",         "预定 1 间",
+                                                    "退租中 1 间", "已到预警日期 2 间", "共 9 间"};
+    }
+    void statusLineCounts()
+    {
+        QFETCH(board::StateCounts, counts);
+        QFETCH(QStringList, texts);
+        QCOMPARE(board::countTexts(counts), texts);
+    }
+
+    // The settled total of the pop-up of a let room: the tenant's lines only, and never a figure when it cannot be
+    // read, but the reason.
+    void popUpSettledTotal_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("fault");    // a statement that spoils the read, or none
+        QTest::addColumn<QString>("lastLine"); // %1: the reason the read failed
+        const QString gone = "alter table zf_fjsfmxb rename to zf_fjsfmxb_away";
+        const QString huge = "insert into zf_fjsfmxb(fjbh,ssje,fkiid) values('R2',9000000000000,7),"
+                             "('R2',9000000000000,7)";
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, let room", name) << engine << "R2"
+                                                << ""
+                                                << "已结算收费：150.5元";
+            QTest::addRow("%s, let room, lines unreadable", name)
+                << engine << "R2" << gone << "已结算收费：读取失败：%1";
+            QTest::addRow("%s, let room, total beyond an amount", name)
+                << engine << "R2" << huge << "已结算收费：读取失败：%1";
+            QTest::addRow("%s, free room, no total read", name) << engine << "R1" << gone << "月租价格：1200";
+        }
+    }
+    void popUpSettledTotal()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, room);
+        QFETCH(QString, fault);
+        QFETCH(QString, lastLine);
+        BoardFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY2(f.addEveryState(), f.failure());
+        QVERIFY(f.exec(f.server, "insert into zf_fjsfmxb(fjbh,ssje,fkiid) values('R2',100.25,7),('R2',50.25,7),"
+                                 "('R2',999,3)"));
+        if (!fault.isEmpty())
+            QVERIFY(f.exec(f.server, fault));
+        const board::RoomBoard rooms(f.server);
+        QString error;
+        const std::optional<board::PopUpText> popUp = rooms.popUp(room, QDateTime(BoardFixture::Today, {}), &error);
+        QVERIFY(popUp);
+        const bool failing = lastLine.contains("%1");
+        QCOMPARE(error.isEmpty(), !failing);
+        QCOMPARE(popUp->lines.constLast(), failing ? lastLine.arg(error) : lastLine);
+        if (room == "R2") {
+            QString totalError;
+            QCOMPARE(rooms.settledTotal(room, 7, &totalError).has_value(), !failing);
+            QCOMPARE(totalError.isEmpty(), !failing);
+        }
+    }
+
+    // Where a room's check-out waits: on the server for every workstation, here when this one holds the lines.
+    void checkOutPlace_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::addColumn<bool>("here");
+        QTest::addColumn<int>("place"); // -1: the read failed
+        QTest::newRow("no check-out") << false << false << int(board::CheckOutPlace::None);
+        QTest::newRow("checked out here") << true << true << int(board::CheckOutPlace::Here);
+        QTest::newRow("checked out elsewhere") << true << false << int(board::CheckOutPlace::OtherWorkstation);
+        QTest::newRow("a local copy alone is no check-out") << false << true << int(board::CheckOutPlace::None);
+    }
+    void checkOutPlace()
+    {
+        QFETCH(bool, onServer);
+        QFETCH(bool, here);
+        QFETCH(int, place);
+        BoardFixture f(Engine::Sqlite);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY2(f.addRoom("R2", "住宅", "已租", "空闲", BoardFixture::Today, 7, "张三"), f.failure());
+        QVERIFY(!onServer || f.addCheckOutLine("R2"));
+        QVERIFY(!here || f.addLocalCopyOfCheckOutLine("R2"));
+        QString error;
+        const std::optional<board::CheckOutPlace> found = board::checkOutPlace(f.server, f.local, "R2", &error);
+        QVERIFY2(found, qPrintable(error));
+        QCOMPARE(int(*found), place);
+    }
+
+    // A check-out test that cannot read says so, rather than letting the room pass as not in check-out.
+    void checkOutPlaceUnreadable_data()
+    {
+        QTest::addColumn<bool>("serverFails");
+        QTest::newRow("server") << true;
+        QTest::newRow("this workstation") << false;
+    }
+    void checkOutPlaceUnreadable()
+    {
+        QFETCH(bool, serverFails);
+        BoardFixture f(Engine::Sqlite);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addCheckOutLine("R2"));
+        QVERIFY(f.exec(serverFails ? f.server : f.local, "alter table zf_fjsfmxlsb rename to zf_fjsfmxlsb_away"));
+        QString error;
+        QVERIFY(!board::checkOutPlace(f.server, f.local, "R2", &error));
+        QVERIFY(!error.isEmpty());
     }
 
     // A room is reserved by its reservation row, not by the mark alone; the board reads the guest's note. Letting

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/roomwindows.h"
+
 #include <QString>
 #include <functional>
 
@@ -23,24 +25,8 @@ inline const QString ExpiryAfterLoginKey = QStringLiteral("expiry.afterlogin");
 inline const QString ExpiryByWarningDateKey = QStringLiteral("expiry.warning");
 inline const QString ExpiryMenuKey = QStringLiteral("s_bjxx");
 
-// A modal window that serves one room (the charges window), opened with the room its opener hands over.
-struct RoomArguments
-{
-    QString fjbh, fjmc, fjlx;
-    int fkiid = 0;
-    // Opened from the room status board: the window names the room in its list's caption.
-    bool fromBoard = false;
-    // The board's operator said the guest who reserved the room has come: rent-out releases the reservation with
-    // the lease it stores.
-    bool reservedGuest = false;
-};
+// A window that serves one room (RoomArguments and the keys: app/roomwindows.h).
 using RoomWindow = std::function<void(QWidget *parent, const RoomArguments &room)>;
-// The room's charges window, "出租收费管理".
-inline const QString ChargesKey = QStringLiteral("RoomChargesWindow");
-// The lease windows of one room: rent-out "房间出租管理", renewal "续租管理", check-out "房间退租管理".
-inline const QString RentOutKey = QStringLiteral("RentOutWindow");
-inline const QString RenewalKey = QStringLiteral("RenewalWindow");
-inline const QString CheckOutKey = QStringLiteral("CheckOutWindow");
 
 void registerWindow(const QString &key, WindowFactory factory);
 void registerRoomWindow(const QString &key, RoomWindow window);

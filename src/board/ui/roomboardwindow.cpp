@@ -4,49 +4,20 @@
 #include "app/operatorcontext.h"
 #include "app/ui/windowcatalogue.h"
 #include "board/lettingcancellation.h"
-#include "board/ui/roompopup.h"
-#include "board/ui/tiledelegate.h"
+#include "board/ui/boardstatusline.h"
+#include "board/ui/boardtoolbar.h"
 #include "board/ui/tilemodel.h"
+#include "board/ui/tileview.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
-using board::TileState;
-
-namespace {
-
-const QString AllRooms = QStringLiteral("所有");
-
-QString noSuchRoomMessage(const QString &fjbh)
-{
-    return QStringLiteral("没有找到房间号为：%1 的房间！").arg(fjbh);
-}
-
-// The wallpaper behind the tiles, a quiet pattern repeated over the view.
-QPixmap wallpaper()
-{
-    QPixmap tile(24, 24);
-    tile.fill(QColor(236, 242, 248));
-    QPainter painter(&tile);
-    painter.setPen(QColor(222, 231, 241));
-    painter.drawLine(0, 23, 23, 0);
-    painter.drawPoint(6, 6);
-    return tile;
-}
-
-} // namespace
+using board::RoomAction;
+using board::RoomActions;
 
 class RoomBoardWindow::ActionEnd
 {
@@ -72,13 +43,10 @@ RoomBoardWindow::RoomBoardWindow(QWidget *parent) : QWidget(parent), m_board(dat
     m_timer.setObjectName(QStringLiteral("refreshTimer"));
     m_timer.setInterval(RefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &RoomBoardWindow::refresh);
-    m_popUp = new RoomPopUp(this);
 
     buildLayout();
     fillChoices();
-    if (std::optional<QList<board::TileRow>> rows = m_board.tiles(QString(), today()))
-        showRows(std::move(*rows), true);
-    m_category->setCurrentIndex(0);
+    rebuild(true);
     m_timer.start();
 }
 
@@ -86,162 +54,62 @@ RoomBoardWindow::~RoomBoardWindow() = default;
 
 void RoomBoardWindow::buildLayout()
 {
-    buildView();
-    buildContextMenu();
+    m_toolBar = new BoardToolBar(this);
+    m_view = new TileView(this);
+    m_statusLine = new BoardStatusLine(this);
+    addCommands();
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) { selectTile(index.row()); });
+    connect(m_view, &QListView::doubleClicked, this, [this] { roomCharges(true); });
+    connect(m_view, &TileView::popUpRequested, this, &RoomBoardWindow::showSelectedPopUp);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
-    layout->addWidget(buildToolbar());
+    layout->addWidget(m_toolBar);
     layout->addWidget(m_view, 1);
-    layout->addWidget(buildStatusLine());
+    layout->addWidget(m_statusLine);
 }
 
-QWidget *RoomBoardWindow::buildToolbar()
+void RoomBoardWindow::addCommands()
 {
-    // A tool bar: what does not fit a narrow window moves into its overflow menu.
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("boardToolbar"));
-    bar->setMovable(false);
-    const auto addButton = [this, bar](const QString &caption, const QString &name, void (RoomBoardWindow::*action)()) {
-        auto *button = new QPushButton(caption, bar);
-        button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, action);
-        bar->addWidget(button);
+    enum class InMenu { No, Yes, AfterSeparator };
+    struct Command
+    {
+        QString caption;
+        QString name;
+        void (RoomBoardWindow::*action)();
+        InMenu inMenu;
     };
-    addButton(tr("房间出租"), QStringLiteral("rent"), &RoomBoardWindow::rentRoom);
-    addButton(tr("房间续租"), QStringLiteral("renew"), &RoomBoardWindow::renewRoom);
-    addButton(tr("退租管理"), QStringLiteral("checkOut"), &RoomBoardWindow::checkOutRoom);
-    addButton(tr("房间收费"), QStringLiteral("charges"), &RoomBoardWindow::chargesButton);
-    addButton(tr("刷新房间"), QStringLiteral("refresh"), &RoomBoardWindow::refreshRooms);
-    addButton(tr("出租取消"), QStringLiteral("cancelLetting"), &RoomBoardWindow::cancelLetting);
-    addButton(tr("返回"), QStringLiteral("back"), &RoomBoardWindow::closeBoard);
-    bar->addSeparator();
-    const auto caption = [bar](const QString &text) {
-        auto *label = new QLabel(text, bar);
-        label->setContentsMargins(8, 0, 4, 0);
-        bar->addWidget(label);
-    };
-    caption(tr("输入房间号"));
-    m_roomNumber = new QComboBox(bar);
-    m_roomNumber->setObjectName(QStringLiteral("roomNumber"));
-    m_roomNumber->setEditable(true);
-    m_roomNumber->setInsertPolicy(QComboBox::NoInsert);
-    m_roomNumber->setMinimumWidth(100);
-    bar->addWidget(m_roomNumber);
-    addButton(tr("快速查询"), QStringLiteral("quickQuery"), &RoomBoardWindow::quickQuery);
-    bar->addSeparator();
-    caption(tr("按房间用途分类："));
-    m_category = new QComboBox(bar);
-    m_category->setObjectName(QStringLiteral("category"));
-    m_category->setMinimumWidth(100);
-    bar->addWidget(m_category);
-    addButton(tr("分类查询"), QStringLiteral("categoryQuery"), &RoomBoardWindow::categoryQuery);
-    return bar;
-}
-
-QWidget *RoomBoardWindow::buildStatusLine()
-{
-    // The legend and the counts in one: each state's picture, its name and how many rooms shown are in it.
-    auto *line = new QWidget(this);
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(4);
-    const auto entry = [line, row](const QPixmap &picture, const QString &name) {
-        auto *icon = new QLabel(line);
-        icon->setPixmap(picture);
-        row->addWidget(icon);
-        auto *count = new QLabel(line);
-        count->setObjectName(name);
-        row->addWidget(count);
-        row->addSpacing(10);
-        return count;
-    };
-    const QList<QPair<TileState, QString>> states = {{TileState::Free, QStringLiteral("countFree")},
-                                                     {TileState::Let, QStringLiteral("countLet")},
-                                                     {TileState::Reserved, QStringLiteral("countReserved")},
-                                                     {TileState::Leaving, QStringLiteral("countLeaving")}};
-    for (const auto &[state, name] : states)
-        m_counts << entry(TileDelegate::legendPicture(state, false), name);
-    m_counts << entry(TileDelegate::legendPicture(TileState::Let, true), QStringLiteral("countWarning"));
-    m_counts << new QLabel(line);
-    m_counts.constLast()->setObjectName(QStringLiteral("countTotal"));
-    row->addWidget(m_counts.constLast());
-    row->addStretch();
-    return line;
-}
-
-void RoomBoardWindow::buildView()
-{
-    m_model = new TileModel(this);
-    m_view = new QListView(this);
-    m_view->setObjectName(QStringLiteral("tiles"));
-    m_view->setViewMode(QListView::IconMode);
-    m_view->setMovement(QListView::Static);
-    m_view->setResizeMode(QListView::Adjust);
-    m_view->setWrapping(true);
-    m_view->setUniformItemSizes(true);
-    m_view->setSpacing(4);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setDragEnabled(false);
-    m_view->setSelectionRectVisible(false);
-    m_view->setItemDelegate(new TileDelegate(m_view));
-    m_view->setModel(m_model);
-    QPalette palette = m_view->palette();
-    palette.setBrush(QPalette::Base, QBrush(wallpaper()));
-    m_view->setPalette(palette);
-    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_view->installEventFilter(this);
-    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) { selectTile(index.row()); });
-    connect(m_view, &QListView::doubleClicked, this, [this] { roomCharges(true); });
-    connect(m_view, &QListView::customContextMenuRequested, this, &RoomBoardWindow::showContextMenu);
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &RoomBoardWindow::currentTileChanged);
-}
-
-void RoomBoardWindow::buildContextMenu()
-{
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("tileMenu"));
-    const auto add = [this](const QString &caption, const QString &name, void (RoomBoardWindow::*action)()) {
-        QAction *entry = m_menu->addAction(caption);
-        entry->setObjectName(name);
-        connect(entry, &QAction::triggered, this, action);
-    };
-    add(tr("房间出租"), QStringLiteral("rent"), &RoomBoardWindow::rentRoom);
-    add(tr("房间续租"), QStringLiteral("renew"), &RoomBoardWindow::renewRoom);
-    add(tr("退租管理"), QStringLiteral("checkOut"), &RoomBoardWindow::checkOutRoom);
-    add(tr("房间收费"), QStringLiteral("charges"), &RoomBoardWindow::chargesButton);
-    m_menu->addSeparator();
-    add(tr("出租取消"), QStringLiteral("cancelLetting"), &RoomBoardWindow::cancelLetting);
+    const QList<Command> commands = {
+        {tr("房间出租"), QStringLiteral("rent"), &RoomBoardWindow::rentRoom, InMenu::Yes},
+        {tr("房间续租"), QStringLiteral("renew"), &RoomBoardWindow::renewRoom, InMenu::Yes},
+        {tr("退租管理"), QStringLiteral("checkOut"), &RoomBoardWindow::checkOutRoom, InMenu::Yes},
+        {tr("房间收费"), QStringLiteral("charges"), &RoomBoardWindow::chargesButton, InMenu::Yes},
+        {tr("刷新房间"), QStringLiteral("refresh"), &RoomBoardWindow::refreshRooms, InMenu::No},
+        {tr("出租取消"), QStringLiteral("cancelLetting"), &RoomBoardWindow::cancelLetting, InMenu::AfterSeparator},
+        {tr("返回"), QStringLiteral("back"), &RoomBoardWindow::closeBoard, InMenu::No}};
+    for (const Command &command : commands) {
+        connect(m_toolBar->addButton(command.caption, command.name), &QPushButton::clicked, this, command.action);
+        if (command.inMenu == InMenu::No)
+            continue;
+        if (command.inMenu == InMenu::AfterSeparator)
+            m_view->menu()->addSeparator();
+        QAction *entry = m_view->menu()->addAction(command.caption);
+        entry->setObjectName(command.name);
+        connect(entry, &QAction::triggered, this, command.action);
+    }
+    const BoardToolBar::Queries queries = m_toolBar->addQueries();
+    connect(queries.quickQuery, &QPushButton::clicked, this, &RoomBoardWindow::quickQuery);
+    connect(queries.categoryQuery, &QPushButton::clicked, this, &RoomBoardWindow::categoryQuery);
 }
 
 void RoomBoardWindow::fillChoices()
 {
-    m_category->addItem(AllRooms);
-    m_category->addItems(m_board.uses());
-    m_roomNumber->addItems(m_board.roomNumbers());
-    m_roomNumber->setCurrentIndex(-1);
-}
-
-void RoomBoardWindow::showContextMenu(const QPoint &position)
-{
-    const QModelIndex index = m_view->indexAt(position);
-    if (!index.isValid())
-        return;
-    m_view->setCurrentIndex(index);
-    m_menu->popup(m_view->viewport()->mapToGlobal(position));
-}
-
-bool RoomBoardWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_view && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            showSelectedPopUp();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    QString error;
+    const std::optional<QStringList> uses = m_board.uses(&error);
+    const std::optional<QStringList> numbers = m_board.roomNumbers(&error);
+    m_toolBar->fillChoices(uses.value_or(QStringList()), numbers.value_or(QStringList()));
+    if (!uses || !numbers)
+        readFailed(error, Asked::ByBoard);
 }
 
 void RoomBoardWindow::closeEvent(QCloseEvent *event)
@@ -251,77 +119,63 @@ void RoomBoardWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void RoomBoardWindow::currentTileChanged(const QModelIndex &current)
+QListView *RoomBoardWindow::view() const
 {
-    m_selectedRoom = current.isValid() ? m_model->tile(current.row()).fjbh : QString();
+    return m_view;
 }
 
-void RoomBoardWindow::rebuild(bool keepPlace)
+TileModel *RoomBoardWindow::model() const
 {
-    if (m_category->currentIndex() < 0)
+    return m_view->tiles();
+}
+
+QString RoomBoardWindow::selectedRoom() const
+{
+    return m_view->selectedRoom();
+}
+
+void RoomBoardWindow::rebuild(bool keepPlace, Asked asked)
+{
+    const std::optional<QString> use = m_toolBar->chosenUse();
+    if (!use)
         return;
-    const QString use = m_category->currentIndex() == 0 ? QString() : m_category->currentText();
-    if (std::optional<QList<board::TileRow>> rows = m_board.tiles(use, today()))
+    QString error;
+    if (std::optional<QList<board::TileRow>> rows = m_board.tiles(*use, today(), &error))
         showRows(std::move(*rows), keepPlace);
+    else
+        readFailed(error, asked);
 }
 
 void RoomBoardWindow::showRows(QList<board::TileRow> rows, bool keepPlace)
 {
-    const QString selected = m_selectedRoom;
-    const int horizontal = m_view->horizontalScrollBar()->value();
-    const int vertical = m_view->verticalScrollBar()->value();
-    if (m_model->update(std::move(rows))) {
-        m_view->doItemsLayout();
-        restoreSelection(selected);
-        if (keepPlace) {
-            m_view->horizontalScrollBar()->setValue(horizontal);
-            m_view->verticalScrollBar()->setValue(vertical);
-        } else if (m_view->currentIndex().isValid()) {
-            m_view->scrollTo(m_view->currentIndex());
-        } else {
-            m_view->scrollToTop();
-        }
-    }
-    showCounts();
+    m_view->showRows(std::move(rows), keepPlace);
+    m_statusLine->showCounts(model()->counts());
+    m_statusLine->clearFailure();
 }
 
-void RoomBoardWindow::restoreSelection(const QString &fjbh)
+void RoomBoardWindow::readFailed(const QString &reason, Asked asked)
 {
-    const int row = fjbh.isEmpty() ? -1 : m_model->rowOf(fjbh);
-    if (row < 0) {
-        m_view->selectionModel()->clear();
-        m_selectedRoom.clear();
-        return;
-    }
-    m_view->selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
-}
-
-void RoomBoardWindow::showCounts()
-{
-    const board::StateCounts &counts = m_model->counts();
-    const QList<QPair<TileState, int>> states = {{TileState::Free, counts.free},
-                                                 {TileState::Let, counts.let},
-                                                 {TileState::Reserved, counts.reserved},
-                                                 {TileState::Leaving, counts.leaving}};
-    for (qsizetype i = 0; i < states.size(); ++i)
-        m_counts.at(i)->setText(tr("%1 %2 间").arg(board::stateName(states.at(i).first)).arg(states.at(i).second));
-    m_counts.at(4)->setText(tr("已到预警日期 %1 间").arg(counts.warning));
-    m_counts.at(5)->setText(tr("共 %1 间").arg(counts.total()));
+    // The timer's refresh says it in the status line only, so that a database gone away does not flood the
+    // operator with a message every few seconds.
+    m_statusLine->showFailure(reason);
+    if (asked == Asked::ByOperator)
+        showMessage(board::readFailure(reason));
 }
 
 QString RoomBoardWindow::countsText() const
 {
-    QStringList texts;
-    for (const QLabel *count : m_counts)
-        texts << count->text();
-    return texts.join(QStringLiteral("　"));
+    return m_statusLine->countsText();
+}
+
+QString RoomBoardWindow::failureText() const
+{
+    return m_statusLine->failureText();
 }
 
 void RoomBoardWindow::refresh()
 {
     m_timer.stop();
-    if (m_category->currentIndex() < 0)
-        m_category->setCurrentIndex(0);
+    m_toolBar->chooseAllWhenNoneChosen();
     rebuild(true);
     m_timer.start();
 }
@@ -329,68 +183,66 @@ void RoomBoardWindow::refresh()
 void RoomBoardWindow::refreshRooms()
 {
     m_timer.stop();
-    rebuild(true);
+    rebuild(true, Asked::ByOperator);
     m_timer.start();
 }
 
 void RoomBoardWindow::categoryQuery()
 {
-    if (m_category->currentIndex() < 0)
-        m_category->setCurrentIndex(0);
+    m_toolBar->chooseAllWhenNoneChosen();
     m_timer.stop();
-    rebuild(false);
+    rebuild(false, Asked::ByOperator);
     m_timer.start();
 }
 
 void RoomBoardWindow::quickQuery()
 {
-    const QString fjbh = m_roomNumber->currentText();
+    const QString fjbh = m_toolBar->typedRoom();
     if (fjbh.isEmpty()) {
-        showMessage(tr("房间号不能为空！"));
+        showMessage(RoomActions::emptyRoomNumber());
         return;
     }
     m_timer.stop();
-    std::optional<QList<board::TileRow>> rows = m_board.tileOf(fjbh, today());
-    if (rows && rows->isEmpty()) {
+    QString error;
+    std::optional<QList<board::TileRow>> rows = m_board.tileOf(fjbh, today(), &error);
+    if (!rows || rows->isEmpty()) {
         // The board keeps what it shows, and keeps refreshing it.
-        showMessage(noSuchRoomMessage(fjbh));
+        if (rows)
+            showMessage(RoomActions::noSuchRoom(fjbh));
+        else
+            readFailed(error, Asked::ByOperator);
         m_timer.start();
         return;
     }
     // The one tile stays until the next rebuild by a button or an action.
-    if (rows)
-        showRows(std::move(*rows), false);
+    showRows(std::move(*rows), false);
 }
 
 void RoomBoardWindow::selectTile(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    m_view->setCurrentIndex(m_model->index(row));
-    showPopUp(m_model->tile(row).fjbh);
+    if (m_view->selectRow(row))
+        showPopUp(model()->tile(row).fjbh);
 }
 
 void RoomBoardWindow::showSelectedPopUp()
 {
-    if (!m_selectedRoom.isEmpty())
-        showPopUp(m_selectedRoom);
+    if (!selectedRoom().isEmpty())
+        showPopUp(selectedRoom());
 }
 
 void RoomBoardWindow::closePopUps()
 {
-    m_popUp->timeout().stop();
-    m_popUp->hide();
+    m_view->closePopUps();
 }
 
 void RoomBoardWindow::showPopUp(const QString &fjbh)
 {
-    const std::optional<board::BoardRoom> room = m_board.room(fjbh);
-    if (!room)
-        return;
-    closePopUps();
-    const TileState state = board::tileState(room->fjzt, room->fjydzt, room->reservationHeld, false);
-    const Decimal settled = state == TileState::Let ? m_board.settledTotal(fjbh, room->fkiid) : Decimal();
-    m_popUp->showText(board::popUpFor(*room, state, settled, Clock::current().now()));
+    QString error;
+    const std::optional<board::PopUpText> popUp = m_board.popUp(fjbh, Clock::current().now(), &error);
+    if (!error.isEmpty())
+        m_statusLine->showFailure(error);
+    if (popUp)
+        m_view->showPopUp(*popUp);
 }
 
 std::optional<board::BoardRoom> RoomBoardWindow::readRoom(const QString &fjbh)
@@ -398,31 +250,33 @@ std::optional<board::BoardRoom> RoomBoardWindow::readRoom(const QString &fjbh)
     QString error;
     std::optional<board::BoardRoom> room = m_board.room(fjbh, &error);
     if (!room)
-        showMessage(error.isEmpty() ? noSuchRoomMessage(fjbh) : error);
+        showMessage(RoomActions::roomNotRead(fjbh, error));
     return room;
 }
 
+void RoomBoardWindow::follow(const board::Decision &decision)
+{
+    for (const QString &message : decision.messages)
+        showMessage(message);
+    if (decision.asksForReservedGuest)
+        rentToReservedGuest(decision.arguments);
+    else if (!decision.windowKey.isEmpty())
+        openRoomWindow(decision.windowKey, decision.arguments);
+}
+
 void RoomBoardWindow::openRoomWindow(const QString &key, const board::BoardRoom &room)
+{
+    openRoomWindow(key, RoomActions::argumentsFor(room));
+}
+
+void RoomBoardWindow::openRoomWindow(const QString &key, const windowcatalogue::RoomArguments &arguments)
 {
     const windowcatalogue::RoomWindow window = windowcatalogue::roomWindow(key);
     if (!window)
         return;
     // A refresh must never run under a modal window of the board.
     m_timer.stop();
-    window(this, windowcatalogue::RoomArguments{room.fjbh, room.fjmc, room.fjlx, room.fkiid, true});
-}
-
-void RoomBoardWindow::openCharges(const QString &fjbh, bool byDoubleClick)
-{
-    const std::optional<board::BoardRoom> room = readRoom(fjbh);
-    if (!room)
-        return;
-    if (room->isFree()) {
-        showMessage(byDoubleClick ? tr("此房间还没有出租，不能收费,请先进行出租操作！")
-                                  : tr("此房间还没有出租，不能收费！"));
-        return;
-    }
-    openRoomWindow(windowcatalogue::ChargesKey, *room);
+    window(this, arguments);
 }
 
 void RoomBoardWindow::chargesButton()
@@ -437,116 +291,85 @@ void RoomBoardWindow::closeBoard()
 
 void RoomBoardWindow::roomCharges(bool byDoubleClick)
 {
-    if (m_selectedRoom.isEmpty())
+    const RoomAction action = byDoubleClick ? RoomAction::ChargesByDoubleClick : RoomAction::Charges;
+    if (RoomActions::withoutRoom(action, !selectedRoom().isEmpty()))
         return;
+    const QString fjbh = selectedRoom();
     closePopUps();
     const ActionEnd end(*this);
-    openCharges(m_selectedRoom, byDoubleClick);
+    if (const std::optional<board::BoardRoom> room = readRoom(fjbh))
+        follow(RoomActions::decide(action, board::CheckOutPlace::None, *room));
 }
 
-void RoomBoardWindow::runLeaseAction(bool sayCheckOutPending, const std::function<void(const board::BoardRoom &)> &act)
+void RoomBoardWindow::runLeaseAction(RoomAction action)
 {
-    if (m_selectedRoom.isEmpty()) {
-        showMessage(tr("请您先选择一个房间！"));
+    if (const std::optional<QString> refusal = RoomActions::withoutRoom(action, !selectedRoom().isEmpty())) {
+        showMessage(*refusal);
         return;
     }
-    const QString fjbh = m_selectedRoom;
+    const QString fjbh = selectedRoom();
     closePopUps();
     const ActionEnd end(*this);
-    // A room that has entered check-out is settled first, in its charges window. The lines are in the local
-    // database of the workstation that checked it out, so only that one can settle them.
-    if (board::checkOutPending(databaseConnections()->adoacccon(), fjbh)) {
-        if (!board::checkOutPending(databaseConnections()->bdado(), fjbh)) {
-            showMessage(tr("此房间已在其他工作站办理退租，需在那台工作站进行退租结算处理！"));
-            return;
-        }
-        if (sayCheckOutPending)
-            showMessage(tr("此房间已进入退租状态，需先进行退租结算处理"));
-        openCharges(fjbh, false);
+    QString error;
+    const std::optional<board::CheckOutPlace> place =
+        board::checkOutPlace(databaseConnections()->adoacccon(), databaseConnections()->bdado(), fjbh, &error);
+    if (!place) {
+        showMessage(board::readFailure(error));
         return;
     }
     m_timer.stop();
     if (const std::optional<board::BoardRoom> room = readRoom(fjbh))
-        act(*room);
+        follow(RoomActions::decide(action, *place, *room));
 }
 
 void RoomBoardWindow::rentRoom()
 {
-    runLeaseAction(true, [this](const board::BoardRoom &room) {
-        if (!room.isFree())
-            showMessage(tr("此房间已租,请进行续租操作！"));
-        else if (room.isReserved())
-            rentReservedRoom(room);
-        else
-            openRoomWindow(windowcatalogue::RentOutKey, room);
-    });
+    runLeaseAction(RoomAction::Rent);
 }
 
-void RoomBoardWindow::rentReservedRoom(const board::BoardRoom &room)
+void RoomBoardWindow::rentToReservedGuest(windowcatalogue::RoomArguments arguments)
 {
-    const board::ReservationNote note = m_board.reservation(room.fjbh).value_or(board::ReservationNote{});
-    if (!askYesNo(tr("此房间被预订了，请您确定是否是预订的客人来租房,预定客人信息电话：") + note.tell +
-                  QStringLiteral("  ") + note.bz))
+    QString error;
+    const std::optional<board::ReservationNote> note = m_board.reservation(arguments.fjbh, &error);
+    if (!note) {
+        showMessage(board::readFailure(error));
+        return;
+    }
+    if (!askYesNo(RoomActions::reservedGuestQuestion(*note)))
         return;
     // Rent-out releases the reservation in the transaction of the lease it stores.
-    if (const windowcatalogue::RoomWindow rentOut = windowcatalogue::roomWindow(windowcatalogue::RentOutKey)) {
-        windowcatalogue::RoomArguments arguments{room.fjbh, room.fjmc, room.fjlx, room.fkiid, true};
-        arguments.reservedGuest = true;
-        rentOut(this, arguments);
-    }
+    arguments.reservedGuest = true;
+    openRoomWindow(windowcatalogue::RentOutKey, arguments);
 }
 
 void RoomBoardWindow::renewRoom()
 {
-    runLeaseAction(true, [this](const board::BoardRoom &room) {
-        if (room.isFree())
-            showMessage(tr("此房间还没有出租，不能续租！"));
-        else
-            openRoomWindow(windowcatalogue::RenewalKey, room);
-    });
+    runLeaseAction(RoomAction::Renew);
 }
 
 void RoomBoardWindow::checkOutRoom()
 {
-    runLeaseAction(false, [this](const board::BoardRoom &room) {
-        if (room.fjzt.trimmed() != QStringLiteral("已租"))
-            showMessage(tr("此房间不是已租状态，不能退租！"));
-        else
-            openRoomWindow(windowcatalogue::CheckOutKey, room);
-    });
+    runLeaseAction(RoomAction::CheckOut);
 }
 
 void RoomBoardWindow::cancelLetting()
 {
-    if (m_selectedRoom.isEmpty()) {
-        showMessage(tr("请您先选择一个房间编号！"));
+    const QString fjbh = selectedRoom();
+    if (const std::optional<QString> refusal =
+            RoomActions::cancelRefusal(!fjbh.isEmpty(), currentOperator().isAdmin())) {
+        showMessage(*refusal);
         return;
     }
-    if (!currentOperator().isAdmin()) {
-        showMessage(tr("您不是admin用户不能使用本功能！"));
-        return;
-    }
-    const QString fjbh = m_selectedRoom;
-    const int row = m_model->rowOf(fjbh);
-    const QString caption = row >= 0 ? m_model->tile(row).caption : fjbh;
+    const QString caption = m_view->captionOf(fjbh);
     closePopUps();
     const ActionEnd end(*this);
     m_timer.stop();
-    if (!askYesNo(tr("您确定要取消房间号为：") + caption + tr("的出租吗")))
+    if (!askYesNo(RoomActions::cancelQuestion(caption)))
         return;
     QString error;
-    switch (board::LettingCancellation(databaseConnections()->adoacccon(), databaseConnections()->bdado())
-                .cancel(fjbh, today(), &error)) {
-    case board::LettingCancellation::Outcome::Cancelled:
-        break;
-    case board::LettingCancellation::Outcome::RoomFree:
-        showMessage(tr("此房间号是空闲状态，不用取消！"));
-        break;
-    case board::LettingCancellation::Outcome::NoSuchRoom:
-        showMessage(noSuchRoomMessage(fjbh));
-        break;
-    case board::LettingCancellation::Outcome::Failed:
-        showMessage(tr("出租取消没有完成，数据没有改动：") + error);
-        break;
-    }
+    const board::LettingCancellation::Outcome outcome =
+        board::LettingCancellation(databaseConnections()->adoacccon(), databaseConnections()->bdado())
+            .cancel(fjbh, today(), &error);
+    if (const QString message = RoomActions::cancelOutcome(outcome, fjbh, error); !message.isEmpty())
+        showMessage(message);
 }

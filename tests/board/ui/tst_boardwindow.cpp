@@ -480,6 +480,66 @@ private slots:
         QVERIFY(!board.view()->currentIndex().isValid());
     }
 
+    // A read that fails shows no figure and says why in the status line; a message only when the operator asked,
+    // never from the timer's refresh. The board keeps its tiles and counts, and a good read clears the failure.
+    void failedReadsSayWhy_data()
+    {
+        QTest::addColumn<QString>("table"); // renamed away, so that every read of it fails
+        QTest::addColumn<bool>("onLocal");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<bool>("inStatusLine"); // false: the board's own reads after the action succeeded
+        QTest::newRow("pop-up of a let room, its settled total") << "zf_fjsfmxb" << false << "popUp" << 0 << true;
+        QTest::newRow("refresh by the timer") << "zf_fjb" << false << "timer" << 0 << true;
+        QTest::newRow("刷新房间") << "zf_fjb" << false << "refresh" << 1 << true;
+        QTest::newRow("分类查询") << "zf_fjb" << false << "categoryQuery" << 1 << true;
+        QTest::newRow("快速查询") << "zf_fjb" << false << "quickQuery" << 1 << true;
+        QTest::newRow("renting, the check-out test here") << "zf_fjsfmxlsb" << true << "rent" << 1 << false;
+    }
+    void failedReadsSayWhy()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, onLocal);
+        QFETCH(QString, step);
+        QFETCH(int, messages);
+        QFETCH(bool, inStatusLine);
+        BoardWindowFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addCheckOutLine("R2")); // on the server only: this workstation is asked too
+        RoomBoardWindow board;
+        const QString counts = board.countsText();
+        QVERIFY(BoardWindowFixture::select(board, "R2"));
+        const QSqlDatabase db = onLocal ? f.local : f.server;
+        QVERIFY(f.exec(db, QStringLiteral("alter table %1 rename to away").arg(table)));
+        choice(board, "roomNumber")->setEditText("R1");
+        if (step == "popUp") {
+            board.showSelectedPopUp();
+        } else if (step == "timer") {
+            for (int i = 0; i < 3; ++i)
+                board.refresh();
+        } else if (step == "rent") {
+            board.rentRoom();
+        } else {
+            button(board, step)->click();
+        }
+        QCOMPARE(f.prompt.texts().size(), messages);
+        const QString said = messages ? f.prompt.lastText() : board.failureText();
+        QVERIFY2(said.startsWith("读取失败：") && said.size() > 5, qPrintable(said));
+        QCOMPARE(board.failureText(), inStatusLine ? said : QString());
+        QVERIFY(f.opened.isEmpty());
+        QVERIFY(board.refreshTimer().isActive());
+        QCOMPARE(board.model()->rowCount(), 9);
+        QCOMPARE(board.countsText(), counts);
+        if (step == "popUp") {
+            const QStringList lines = board.findChild<RoomPopUp *>()->text().split("\r\n");
+            QCOMPARE(lines.constLast(), "已结算收费：" + board.failureText());
+        }
+
+        QVERIFY(f.exec(db, QStringLiteral("alter table away rename to %1").arg(table)));
+        board.refresh();
+        QVERIFY(board.failureText().isEmpty());
+    }
+
     void keyboardAndContextMenu()
     {
         BoardWindowFixture f;
