@@ -1,5 +1,6 @@
 #include "app/operatorcontext.h"
 #include "billing/billingfixture.h"
+#include "billing/chargeline.h"
 #include "billing/faultinjection.h"
 #include "billing/receipt.h"
 #include "billing/roomcharges.h"
@@ -159,7 +160,9 @@ private slots:
         QVERIFY(recent);
         QCOMPARE(recent->periods, 6);
         QCOMPARE(recent->mean, Decimal(100));
-        const auto question = RoomCharges::unusualConsumptionQuestion(*Decimal::parse(consumption), *recent);
+        billing::PendingLine line;
+        line.sl = *Decimal::parse(consumption);
+        const auto question = billing::ChargeLine::consumptionQuestion(line, recent);
         QCOMPARE(question.has_value(), asks);
         if (asks)
             QCOMPARE(*question,

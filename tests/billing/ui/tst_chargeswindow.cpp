@@ -1,3 +1,4 @@
+#include "billing/chargeline.h"
 #include "billing/faultinjection.h"
 #include "billing/pendinglines.h"
 #include "billing/roomcharges.h"
@@ -234,7 +235,7 @@ private slots:
         QTest::newRow("no amount") << "电费" << (meter + QStringList{"meterJe="}) << "金额不能为空！"
                                    << "meterJe";
         QTest::newRow("a reading below the last")
-            << "电费" << (meter + QStringList{"bcds=99"}) << billing::RoomCharges::readingBelowLastMessage() << "bcds";
+            << "电费" << (meter + QStringList{"bcds=99"}) << billing::ChargeLine::readingBelowLastMessage() << "bcds";
         QTest::newRow("a lone point as consumption")
             << "电费" << (meter + QStringList{"sjyl=."}) << textformat::notANumberMessage(".") << "sjyl";
     }
