@@ -170,9 +170,11 @@ Statement RoomCharges::settledLines(int fkiid, const std::optional<SettledDays> 
     return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, days, QStringLiteral("order by iid "));
 }
 
-Statement RoomCharges::settledTotal(int fkiid, const std::optional<SettledDays> &days) const
+std::optional<LinesTotal> RoomCharges::settledTotal(int fkiid, const std::optional<SettledDays> &days,
+                                                    QString *error) const
 {
-    return settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, days, QString());
+    return readLinesTotal(
+        m_db, settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, days, QString()), error);
 }
 
 Statement RoomCharges::settledMeterLines(const QString &kind, std::optional<int> year, std::optional<int> month,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/linestotal.h"
 #include "data/decimal.h"
 #include "data/query.h"
 
@@ -91,7 +92,8 @@ public:
 
     // The settled lines of the room for the tenant, all of them or those settled within the days, and their total.
     Statement settledLines(int fkiid, const std::optional<SettledDays> &days = std::nullopt) const;
-    Statement settledTotal(int fkiid, const std::optional<SettledDays> &days = std::nullopt) const;
+    std::optional<LinesTotal> settledTotal(int fkiid, const std::optional<SettledDays> &days,
+                                           QString *error = nullptr) const;
     // The settled meter lines of the kind for the tenant, of the year and month when given.
     Statement settledMeterLines(const QString &kind, std::optional<int> year, std::optional<int> month,
                                 int fkiid) const;

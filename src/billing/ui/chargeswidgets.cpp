@@ -126,4 +126,14 @@ bool openGrid(QSqlQueryModel *model, DataGrid *grid, const QSqlDatabase &db, con
     return ok;
 }
 
+void showTotal(QLabel *label, const std::optional<billing::LinesTotal> &total, const QString &error, bool zeroWhenNone)
+{
+    if (!total) {
+        label->clear();
+        showMessage(error);
+        return;
+    }
+    label->setText(total->anyLines || zeroWhenNone ? total->amount.toString() : QString());
+}
+
 } // namespace chargeswidgets

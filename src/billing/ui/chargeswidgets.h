@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/linestotal.h"
 #include "data/numerickeys.h"
 #include "data/query.h"
 #include "data/ui/buttonrow.h"
@@ -39,5 +40,7 @@ QLabel *hint(const QString &text, QWidget *parent);
 
 // Runs the statement into the grid; the message on a failure.
 bool openGrid(QSqlQueryModel *model, DataGrid *grid, const QSqlDatabase &db, const Statement &statement);
+// Shows the total, 0 or no figure for a total over no lines; no figure and the reason when it could not be read.
+void showTotal(QLabel *label, const std::optional<billing::LinesTotal> &total, const QString &error, bool zeroWhenNone);
 
 } // namespace chargeswidgets

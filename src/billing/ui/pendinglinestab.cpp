@@ -58,14 +58,8 @@ void PendingLinesTab::reopen()
 void PendingLinesTab::refreshTotal(bool emptyWhenNone)
 {
     QString error;
-    const QVariant sum = scalar(databaseConnections()->bdado(),
-                                QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh  "),
-                                {{QStringLiteral("fjbh"), m_fjbh}}, &error);
-    if (!error.isEmpty()) {
-        showMessage(error);
-        return;
-    }
-    m_total->setText(sum.isNull() && emptyWhenNone ? QString() : Decimal::fromVariant(sum).toString());
+    const std::optional<billing::LinesTotal> total = m_pending.total(m_fjbh, &error);
+    showTotal(m_total, total, error, !emptyWhenNone);
 }
 
 void PendingLinesTab::showNewLine()

@@ -5,7 +5,6 @@
 #include "billing/receipt.h"
 #include "billing/ui/chargeswidgets.h"
 #include "billing/ui/receiptreports.h"
-#include "data/textformat.h"
 #include "data/ui/datefield.h"
 #include "data/ui/fieldcheck.h"
 #include "platform/clock.h"
@@ -81,11 +80,8 @@ void SettledLinesTab::showLines()
 void SettledLinesTab::showTotal()
 {
     QString error;
-    const Statement statement = m_charges.settledTotal(m_room.fkiid, m_days);
-    const QVariant sum = scalar(databaseConnections()->adoacccon(), statement.sql, statement.params, &error);
-    if (!error.isEmpty())
-        showMessage(error);
-    m_total->setText(textformat::amount(sum));
+    const std::optional<billing::LinesTotal> total = m_charges.settledTotal(m_room.fkiid, m_days, &error);
+    chargeswidgets::showTotal(m_total, total, error, false);
 }
 
 void SettledLinesTab::deleteDocument()
