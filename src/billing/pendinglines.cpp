@@ -274,6 +274,14 @@ std::optional<QList<PendingLine>> PendingLines::ofRoom(const QString &fjbh, QStr
     return lines;
 }
 
+std::optional<LinesTotal> PendingLines::total(const QString &fjbh, QString *error) const
+{
+    return readLinesTotal(m_local,
+                          {QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh  "),
+                           {{QStringLiteral("fjbh"), fjbh}}},
+                          error);
+}
+
 std::optional<QString> PendingLines::renumber(const QString &fjbh, QString *error) const
 {
     const std::optional<QList<PendingLine>> lines = ofRoom(fjbh, error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/linestotal.h"
 #include "data/decimal.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,8 @@ public:
 
     // The local copies of the room, in the order of entry (iid).
     std::optional<QList<PendingLine>> ofRoom(const QString &fjbh, QString *error = nullptr) const;
+    // What the local copies of the room add up to (ssje); nothing, with the reason, when it cannot be read.
+    std::optional<LinesTotal> total(const QString &fjbh, QString *error = nullptr) const;
 
     // Gives every line of the room the number of its first line (lowest iid), on both copies; the number, or
     // nothing with the reason. A room without lines gives an empty number.

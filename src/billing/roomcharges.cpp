@@ -116,21 +116,6 @@ std::optional<RoomCharges::Average> RoomCharges::recentConsumption(const QString
     return average;
 }
 
-std::optional<QString> RoomCharges::unusualConsumptionQuestion(const Decimal &consumption, const Average &recent)
-{
-    const std::optional<Decimal> scaled = std::optional(consumption) * std::optional(Decimal(recent.periods));
-    const std::optional<Decimal> limit = std::optional(recent.sum) * std::optional(Decimal(3));
-    if (!scaled || !limit || *scaled <= *limit)
-        return std::nullopt;
-    return tr("本次实际用量%1超过了本房间最近%2期平均用量%3的三倍，您确定要保存吗？")
-        .arg(consumption.toString(), QString::number(recent.periods), recent.mean.toString());
-}
-
-QString RoomCharges::readingBelowLastMessage()
-{
-    return tr("本月度数不能小于上月度数，请核对表数！");
-}
-
 std::optional<LeaseInfo> RoomCharges::leaseInfo(QString *error) const
 {
     Query room(m_db, QStringLiteral("select * from zf_fjb where fjbh= :fjbh "));
@@ -161,38 +146,30 @@ std::optional<LeaseInfo> RoomCharges::leaseInfo(QString *error) const
     return info;
 }
 
-Statement RoomCharges::settledOf(const QString &select, int fkiid, const std::optional<QDate> &from,
-                                 const std::optional<QDate> &to, const QString &order) const
+Statement RoomCharges::settledOf(const QString &select, int fkiid, const std::optional<SettledDays> &days,
+                                 const QString &order) const
 {
     Statement statement{select + QStringLiteral(" where "),
                         {{QStringLiteral("fjbh"), m_fjbh}, {QStringLiteral("fkiid"), fkiid}}};
-    if (from && to) {
+    if (days) {
         statement.sql += QStringLiteral("sfrq>= :rq0 and sfrq<= :rq1 and ");
-        statement.params.insert(QStringLiteral("rq0"), *from);
-        statement.params.insert(QStringLiteral("rq1"), *to);
+        statement.params.insert(QStringLiteral("rq0"), days->from);
+        statement.params.insert(QStringLiteral("rq1"), days->to);
     }
     statement.sql += QStringLiteral("fjbh= :fjbh and fkiid= :fkiid ") + order;
     return statement;
 }
 
-Statement RoomCharges::settledLines(int fkiid) const
+Statement RoomCharges::settledLines(int fkiid, const std::optional<SettledDays> &days) const
 {
-    return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, {}, {}, QStringLiteral("order by iid "));
+    return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, days, QStringLiteral("order by iid "));
 }
 
-Statement RoomCharges::settledLines(int fkiid, const QDate &from, const QDate &to) const
+std::optional<LinesTotal> RoomCharges::settledTotal(int fkiid, const std::optional<SettledDays> &days,
+                                                    QString *error) const
 {
-    return settledOf(QStringLiteral("select * from zf_fjsfmxb"), fkiid, from, to, QStringLiteral("order by iid "));
-}
-
-Statement RoomCharges::settledTotal(int fkiid) const
-{
-    return settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, {}, {}, QString());
-}
-
-Statement RoomCharges::settledTotal(int fkiid, const QDate &from, const QDate &to) const
-{
-    return settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, from, to, QString());
+    return readLinesTotal(
+        m_db, settledOf(QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb"), fkiid, days, QString()), error);
 }
 
 Statement RoomCharges::settledMeterLines(const QString &kind, std::optional<int> year, std::optional<int> month,

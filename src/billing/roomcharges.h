@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/linestotal.h"
 #include "data/decimal.h"
 #include "data/query.h"
 
@@ -52,6 +53,13 @@ struct LeaseInfo
     Decimal reservationDeposit; // yj of the room's reservation, 0 without one
 };
 
+// The days of settlement a settled list keeps to, both included.
+struct SettledDays
+{
+    QDate from;
+    QDate to;
+};
+
 // The reads and the one delete of the charges window, on the server database.
 class RoomCharges
 {
@@ -79,17 +87,13 @@ public:
         Decimal sum;
     };
     std::optional<Average> recentConsumption(const QString &kind, QString *error = nullptr) const;
-    // The question to ask before saving a consumption above three times the recent mean, or nothing.
-    static std::optional<QString> unusualConsumptionQuestion(const Decimal &consumption, const Average &recent);
-    static QString readingBelowLastMessage();
 
     std::optional<LeaseInfo> leaseInfo(QString *error = nullptr) const;
 
-    // The settled lines of the room for the tenant, all of them or those settled within the days.
-    Statement settledLines(int fkiid) const;
-    Statement settledLines(int fkiid, const QDate &from, const QDate &to) const;
-    Statement settledTotal(int fkiid) const;
-    Statement settledTotal(int fkiid, const QDate &from, const QDate &to) const;
+    // The settled lines of the room for the tenant, all of them or those settled within the days, and their total.
+    Statement settledLines(int fkiid, const std::optional<SettledDays> &days = std::nullopt) const;
+    std::optional<LinesTotal> settledTotal(int fkiid, const std::optional<SettledDays> &days,
+                                           QString *error = nullptr) const;
     // The settled meter lines of the kind for the tenant, of the year and month when given.
     Statement settledMeterLines(const QString &kind, std::optional<int> year, std::optional<int> month,
                                 int fkiid) const;
@@ -101,8 +105,8 @@ public:
 
 private:
     // The select, then the room and tenant, within the days of settlement when given, then the order.
-    Statement settledOf(const QString &select, int fkiid, const std::optional<QDate> &from,
-                        const std::optional<QDate> &to, const QString &order) const;
+    Statement settledOf(const QString &select, int fkiid, const std::optional<SettledDays> &days,
+                        const QString &order) const;
 
     QSqlDatabase m_db;
     QString m_fjbh;

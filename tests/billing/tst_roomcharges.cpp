@@ -1,5 +1,6 @@
 #include "app/operatorcontext.h"
 #include "billing/billingfixture.h"
+#include "billing/chargeline.h"
 #include "billing/faultinjection.h"
 #include "billing/receipt.h"
 #include "billing/roomcharges.h"
@@ -159,7 +160,9 @@ private slots:
         QVERIFY(recent);
         QCOMPARE(recent->periods, 6);
         QCOMPARE(recent->mean, Decimal(100));
-        const auto question = RoomCharges::unusualConsumptionQuestion(*Decimal::parse(consumption), *recent);
+        billing::PendingLine line;
+        line.sl = *Decimal::parse(consumption);
+        const auto question = billing::ChargeLine::consumptionQuestion(line, recent);
         QCOMPARE(question.has_value(), asks);
         if (asks)
             QCOMPARE(*question,
@@ -203,6 +206,68 @@ private slots:
                  QStringLiteral("手工单号：NO.8；房客：张三；应收金额：1700；折扣金额：200；实收金额：1500；"
                                 "结算日期：2024-05-06；操作员：clerk；明细2条"));
         QVERIFY(!audit.next());
+    }
+
+    // The totals of the settled and the pending lines of the room: a total over no lines is told apart from 0, and
+    // one the program cannot keep is no figure but a reason.
+    void totalsOfLines_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("total");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: no lines", e) << engine << QStringList() << "no lines";
+            QTest::addRow("%s: lines of 0", e) << engine << QStringList{"0"} << "0";
+            QTest::addRow("%s: exactly", e) << engine << QStringList{"1200", "0.1", "0.2"} << "1200.3";
+            QTest::addRow("%s: beyond the range", e)
+                << engine << QStringList{"5000000000000", "5000000000000"} << "总金额超出了可以显示的数值范围！";
+        }
+    }
+    void totalsOfLines()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, total);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        const billing::PendingLines pending(f.local, f.server);
+        // Another room's lines never count.
+        QVERIFY(pending.add(BillingFixture::line(QStringLiteral("B-202"), QStringLiteral("押金"), 99)));
+        QVERIFY(f.settleDocument(QStringLiteral("SF24050600100001"), QStringLiteral("B-202")));
+        for (const QString &amount : amounts) {
+            billing::PendingLine line = BillingFixture::line(Room, QStringLiteral("房租租金"), 0);
+            line.ssje = *Decimal::parse(amount);
+            QVERIFY(pending.add(line));
+            QVERIFY(f.exec(f.server,
+                           QStringLiteral("insert into zf_fjsfmxb(zdlsh,fjbh,fymc,sl,dj,ssje,fkiid,sfrq) "
+                                          "values('SF24050600100001',:r,'房租租金',1,0,:a,7,'2024-05-06')"),
+                           {{QStringLiteral("r"), Room}, {QStringLiteral("a"), amount}}));
+        }
+        const auto shown = [](const std::optional<billing::LinesTotal> &read, const QString &error) {
+            if (!read)
+                return error;
+            return read->anyLines ? read->amount.toString() : QStringLiteral("no lines");
+        };
+        QString error;
+        QCOMPARE(shown(RoomCharges(f.server, Room).settledTotal(7, std::nullopt, &error), error), total);
+        QCOMPARE(shown(pending.total(Room, &error), error), total);
+    }
+
+    // A read that fails gives the database's reason, never a figure.
+    void aTotalWhoseReadFailsGivesTheReason()
+    {
+        ChargesFixture f(Engine::Sqlite);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec(f.server, QStringLiteral("drop table zf_fjsfmxb")));
+        QVERIFY(f.exec(f.local, QStringLiteral("drop table zf_fjsfmxlsb")));
+        QString error;
+        QVERIFY(!RoomCharges(f.server, Room)
+                     .settledTotal(7, billing::SettledDays{QDate(2024, 1, 1), QDate(2024, 12, 31)}, &error));
+        QVERIFY(error.contains(QStringLiteral("zf_fjsfmxb")));
+        error.clear();
+        QVERIFY(!billing::PendingLines(f.local, f.server).total(Room, &error));
+        QVERIFY(error.contains(QStringLiteral("zf_fjsfmxlsb")));
     }
 
     void amountInCapitals_data()

@@ -1,20 +1,22 @@
 #include "billing/ui/livecomputation.h"
 
-#include "data/decimal.h"
-
 #include <QLineEdit>
+
+void computeOnChange(const QList<QLineEdit *> &triggers, QLineEdit *first, QLineEdit *second, const LiveFigure &figure,
+                     QLineEdit *target)
+{
+    const auto compute = [first, second, figure, target] {
+        if (const std::optional<QString> result = figure(first->text(), second->text()))
+            target->setText(*result);
+    };
+    for (QLineEdit *trigger : triggers)
+        QObject::connect(trigger, &QLineEdit::textChanged, target, compute);
+}
 
 void computeOnChange(const QList<QLineEdit *> &triggers, QLineEdit *first, QLineEdit *second, Operation operation,
                      QLineEdit *target)
 {
-    const auto compute = [first, second, operation, target] {
-        if (first->text().isEmpty() || second->text().isEmpty())
-            return;
-        const std::optional<Decimal> a = Decimal::parse(first->text());
-        const std::optional<Decimal> b = Decimal::parse(second->text());
-        if (const std::optional<Decimal> result = operation == Operation::Product ? a * b : a - b)
-            target->setText(result->toString());
-    };
-    for (QLineEdit *trigger : triggers)
-        QObject::connect(trigger, &QLineEdit::textChanged, target, compute);
+    computeOnChange(
+        triggers, first, second,
+        [operation](const QString &a, const QString &b) { return computedFigure(a, b, operation); }, target);
 }

@@ -1,24 +1,17 @@
 #pragma once
 
 #include "app/ui/windowcatalogue.h"
-#include "billing/pendinglines.h"
-#include "billing/roomcharges.h"
-#include "data/query.h"
-#include "data/ui/entryfields.h"
 
 #include <QDialog>
-#include <optional>
 
-class DataGrid;
-class DateField;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QSqlQueryModel;
-class QStackedWidget;
-class QTabWidget;
+class ChargeEntryPanel;
+class LeaseTab;
+class PendingLinesTab;
+class PendingMeterTab;
 class QGroupBox;
+class QTabWidget;
+class SettledLinesTab;
+class SettledMeterTab;
 
 // "出租收费管理", the charges window of one rented room: each "保存>>" adds a pending line (an item of the list, or
 // water and electricity from meter readings), "收费结算收款" settles them all into one document. It also shows the
@@ -29,7 +22,6 @@ class RoomChargesWindow : public QDialog
     Q_OBJECT
 public:
     explicit RoomChargesWindow(const windowcatalogue::RoomArguments &room, QWidget *parent = nullptr);
-    ~RoomChargesWindow() override;
 
     // Opens the window for the room, modally.
     static void open(QWidget *parent, const windowcatalogue::RoomArguments &room);
@@ -58,72 +50,17 @@ public:
 
 private:
     void buildLayout(const windowcatalogue::RoomArguments &room);
-    QWidget *buildEntryGroup();
-    QWidget *buildOrdinaryPanel();
-    QWidget *buildMeterPanel();
-    QWidget *buildPendingTab();
-    QWidget *buildPendingMeterTab();
-    QWidget *buildSettledTab();
-    QWidget *buildSettledMeterTab();
-    QWidget *buildLeaseTab();
-    void connectComputations();
-
+    QGroupBox *buildLinesGroup(const windowcatalogue::RoomArguments &room);
     void openWindow();
-    void fillItems();
-    void showMeterPanel(bool meter);
-    bool meterPanelShown() const;
-    QString meterKind() const;
-    void clearEntry();
-
-    std::optional<billing::PendingLine> ordinaryLine();
-    std::optional<billing::PendingLine> meterLine();
-    bool confirmMeterReading(const billing::PendingLine &line);
-    // Shows the message with the focus on the field.
-    void refuse(const EntryFields &fields, const QString &field, const QString &message) const;
-
-    void reopenPending();
-    void refreshPendingTotal(bool emptyWhenNone = false);
-    void dropOrphans();
     void tabChosen(int index);
-    void openSettledTab();
-    void showPendingMeters();
-    void showMeterColumns(DataGrid *grid, const QString &kind);
-    void clearSettledMeters();
-    void showLease();
-    bool openGrid(QSqlQueryModel *model, DataGrid *grid, const QSqlDatabase &db, const Statement &statement);
-    void showSettledTotal(const Statement &statement);
+    void freeRoom();
 
-    QString m_fjbh, m_fjmc, m_fjlx;
-    int m_fkiid = 0;
     bool m_roomFreed = false;
-    billing::RoomCharges m_charges;
-    billing::PendingLines m_pending;
-
-    EntryFields m_ordinary{this};
-    EntryFields m_meter{this};
-    QComboBox *m_item = nullptr;
-    QLineEdit *m_meterMonth = nullptr;
-    QStackedWidget *m_panels = nullptr;
+    ChargeEntryPanel *m_entry = nullptr;
     QTabWidget *m_tabs = nullptr;
-    QGroupBox *m_linesGroup = nullptr;
-
-    QSqlQueryModel *m_pendingModel = nullptr;
-    QSqlQueryModel *m_pendingMeterModel = nullptr;
-    QSqlQueryModel *m_settledModel = nullptr;
-    QSqlQueryModel *m_settledMeterModel = nullptr;
-    DataGrid *m_pendingGrid = nullptr;
-    DataGrid *m_pendingMeterGrid = nullptr;
-    DataGrid *m_settledGrid = nullptr;
-    DataGrid *m_settledMeterGrid = nullptr;
-    QLabel *m_pendingTotal = nullptr;
-    QLabel *m_settledTotal = nullptr;
-    QRadioButton *m_pendingElectricity = nullptr;
-    QRadioButton *m_settledElectricity = nullptr;
-    DateField *m_settledFrom = nullptr;
-    DateField *m_settledTo = nullptr;
-    QLineEdit *m_settledYear = nullptr;
-    QLineEdit *m_settledMonth = nullptr;
-    Statement m_settledStatement;
-    Statement m_settledTotalStatement;
-    EntryFields m_lease{this};
+    PendingLinesTab *m_pending = nullptr;
+    PendingMeterTab *m_pendingMeters = nullptr;
+    SettledLinesTab *m_settled = nullptr;
+    SettledMeterTab *m_settledMeters = nullptr;
+    LeaseTab *m_lease = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "billing/chargeline.h"
 #include "billing/faultinjection.h"
 #include "billing/pendinglines.h"
 #include "billing/roomcharges.h"
@@ -234,7 +235,7 @@ private slots:
         QTest::newRow("no amount") << "电费" << (meter + QStringList{"meterJe="}) << "金额不能为空！"
                                    << "meterJe";
         QTest::newRow("a reading below the last")
-            << "电费" << (meter + QStringList{"bcds=99"}) << billing::RoomCharges::readingBelowLastMessage() << "bcds";
+            << "电费" << (meter + QStringList{"bcds=99"}) << billing::ChargeLine::readingBelowLastMessage() << "bcds";
         QTest::newRow("a lone point as consumption")
             << "电费" << (meter + QStringList{"sjyl=."}) << textformat::notANumberMessage(".") << "sjyl";
     }
@@ -807,6 +808,66 @@ private slots:
         QCOMPARE(f.count("select count(*) from zf_czrzb where czdz='删除整张收费单据'"), 1);
         QCOMPARE(ChargesFixture::shownRows(child<DataGrid>(window, "settledGrid"), {4}), QStringList{"押金"});
         QCOMPARE(child<QLabel>(window, "settledTotal")->text(), QStringLiteral("500"));
+    }
+
+    // A total that cannot be read shows no figure (never 0, nor the figure from before) and the operator is told
+    // why: a sum beyond what the program can keep, or a read that fails.
+    void aTotalThatCannotBeReadShowsNoFigure_data()
+    {
+        QTest::addColumn<bool>("settled");
+        QTest::addColumn<bool>("tableGone");
+        QTest::newRow("pending, beyond the range") << false << false;
+        QTest::newRow("pending, the read fails") << false << true;
+        QTest::newRow("settled, beyond the range") << true << false;
+        QTest::newRow("settled, the read fails") << true << true;
+    }
+    void aTotalThatCannotBeReadShowsNoFigure()
+    {
+        QFETCH(bool, settled);
+        QFETCH(bool, tableGone);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        // Two lines of 5 000 000 000 000 each, or one of 1200 that the window shows before the read fails.
+        const QStringList amounts = tableGone ? QStringList{"1200"} : QStringList{"5000000000000", "5000000000000"};
+        for (const QString &amount : amounts) {
+            billing::PendingLine line;
+            line.zdlsh = QStringLiteral("SF24050600200001");
+            line.fjbh = Room;
+            line.sflx = line.fymc = QStringLiteral("房租租金");
+            line.sl = Decimal(1);
+            line.dj = line.ysfje = line.ssje = *Decimal::parse(amount);
+            line.jzrq = QDate(2024, 5, 6);
+            line.fkiid = 7;
+            QVERIFY(settled ? f.exec("insert into zf_fjsfmxb(zdlsh,fjbh,fymc,sl,dj,ssje,fkiid,sfrq) "
+                                     "values('SF24050600200001','A-101','房租租金',1,:a,:a,7,'2024-05-06')",
+                                     {{"a", amount}})
+                            : billing::PendingLines(f.local(), f.db()).add(line).has_value());
+        }
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        const QLabel *total = child<QLabel>(window, settled ? "settledTotal" : "pendingTotal");
+        if (settled)
+            child<QTabWidget>(window, "tabs")->setCurrentIndex(2);
+        QString reason = QStringLiteral("总金额超出了可以显示的数值范围！");
+        if (tableGone) {
+            QCOMPARE(total->text(), QStringLiteral("1200"));
+            f.prompt.clear();
+            if (settled) {
+                QVERIFY(execute(f.db(), "alter table zf_fjsfmxb rename to zf_gone"));
+                window.querySettled();
+                QVERIFY(!billing::RoomCharges(f.db(), Room)
+                             .settledTotal(7, billing::SettledDays{QDate(2024, 5, 6), QDate(2024, 5, 6)}, &reason));
+            } else {
+                QVERIFY(execute(f.local(), "alter table zf_fjsfmxlsb rename to zf_gone"));
+                f.prompt.answer({true});
+                child<DataGrid>(window, "pendingGrid")->setCurrentRow(0);
+                window.removeLine();
+                QVERIFY(!billing::PendingLines(f.local(), f.db()).total(Room, &reason));
+            }
+        }
+        QCOMPARE(total->text(), QString());
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(f.prompt.lastText(), reason);
     }
 
     // "补打" prints a settled document again from what was stored, marked as a reprint.

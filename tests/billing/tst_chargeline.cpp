@@ -1,0 +1,287 @@
+#include "billing/chargeline.h"
+#include "common/testregistry.h"
+#include "data/textformat.h"
+
+#include <QtTest>
+
+using billing::ChargeLine;
+using billing::MeterTexts;
+using billing::OrdinaryTexts;
+using billing::PendingLine;
+
+namespace {
+
+namespace fields = billing::chargefields;
+
+// Sound texts of each panel with the typed assignments ("dj=1.2.3", named as the window names its fields) made.
+template <typename Texts>
+Texts typed(Texts texts, const QList<std::pair<QString, QString Texts::*>> &members, const QStringList &assignments)
+{
+    for (const QString &assignment : assignments) {
+        const QString name = assignment.section(u'=', 0, 0);
+        for (const auto &[field, member] : members) {
+            if (field == name)
+                texts.*member = assignment.section(u'=', 1);
+        }
+    }
+    return texts;
+}
+
+OrdinaryTexts ordinaryTexts(const QStringList &assignments)
+{
+    return typed(OrdinaryTexts{"NO.8", "15", "3", "45", "2024", "05"},
+                 {{fields::Sgdh, &OrdinaryTexts::sgdh},
+                  {fields::Price, &OrdinaryTexts::price},
+                  {fields::Quantity, &OrdinaryTexts::quantity},
+                  {fields::Amount, &OrdinaryTexts::amount},
+                  {fields::Year, &OrdinaryTexts::year},
+                  {fields::Month, &OrdinaryTexts::month}},
+                 assignments);
+}
+
+MeterTexts meterTexts(const QStringList &assignments)
+{
+    return typed(MeterTexts{"2024", "05", "NO.9", "1200", "1350", "150", "0.6", "90"},
+                 {{fields::MeterYear, &MeterTexts::year},
+                  {fields::MeterMonth, &MeterTexts::month},
+                  {fields::MeterSgdh, &MeterTexts::sgdh},
+                  {fields::LastReading, &MeterTexts::lastReading},
+                  {fields::ThisReading, &MeterTexts::thisReading},
+                  {fields::Consumption, &MeterTexts::consumption},
+                  {fields::MeterPrice, &MeterTexts::price},
+                  {fields::MeterAmount, &MeterTexts::amount}},
+                 assignments);
+}
+
+// "field: message" of a refusal; "sflx|fymc|sgdh|scdbsl|bcdbsl|scsbsl|bcsbsl|sl|dj|ysfje|zkje|ssje|nf|yf" of a line.
+QString outcome(const std::variant<PendingLine, Refusal> &read)
+{
+    if (const auto *refusal = std::get_if<Refusal>(&read))
+        return refusal->field + QStringLiteral(": ") + refusal->message;
+    const PendingLine &line = std::get<PendingLine>(read);
+    QStringList values{line.sflx, line.fymc, line.sgdh};
+    for (const Decimal &value :
+         {line.scdbsl, line.bcdbsl, line.scsbsl, line.bcsbsl, line.sl, line.dj, line.ysfje, line.zkje, line.ssje})
+        values << value.toString();
+    values << QString::number(line.nf.value_or(-1)) << QString::number(line.yf.value_or(-1));
+    return values.join(u'|');
+}
+
+QString refused(const QString &field, const QString &message)
+{
+    return field + QStringLiteral(": ") + message;
+}
+
+QString refused(const std::optional<Refusal> &refusal)
+{
+    return refusal ? refused(refusal->field, refusal->message) : QStringLiteral("none");
+}
+
+} // namespace
+
+// The rules of a new charge line without the window: the checks of each panel in their order with their messages
+// and fields, the line they give, the meter checks, the last reading and the figures computed while typing.
+class TestChargeLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anItemNameIsRequired()
+    {
+        QCOMPARE(refused(ChargeLine::checkItemName(QString())), refused(fields::Item, "项目名称不能为空！"));
+        QCOMPARE(refused(ChargeLine::checkItemName(QStringLiteral("卫生费"))), QStringLiteral("none"));
+    }
+
+    // The empty price and amount come first, then each text in the order of the panel; the amount is taken as
+    // typed, not recomputed.
+    void ordinaryLine_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("as typed") << QStringList{"je=40"} << true << "卫生项|卫生费|NO.8|0|0|0|0|3|15|40|0|40|2024|5";
+        QTest::newRow("a name not in the list has no kind")
+            << QStringList() << false << "|卫生费|NO.8|0|0|0|0|3|15|45|0|45|2024|5";
+        QTest::newRow("empty quantity, year and month")
+            << QStringList{"sl=", "nf=", "yf="} << true << "卫生项|卫生费|NO.8|0|0|0|0|1|15|45|0|45|0|0";
+        QTest::newRow("no price") << QStringList{"dj="} << true << refused(fields::Price, "单价不能为空！");
+        QTest::newRow("no price before no amount")
+            << QStringList{"dj=", "je="} << true << refused(fields::Price, "单价不能为空！");
+        QTest::newRow("no amount") << QStringList{"je="} << true << refused(fields::Amount, "金额 不能为空！");
+        QTest::newRow("an empty amount before a price that is no number")
+            << QStringList{"dj=1.2.3", "je="} << true << refused(fields::Amount, "金额 不能为空！");
+        QTest::newRow("two points in the price") << QStringList{"dj=1.2.3", "sl=x"} << true
+                                                 << refused(fields::Price, textformat::notANumberMessage("1.2.3"));
+        QTest::newRow("a lone minus as quantity")
+            << QStringList{"sl=-", "je=x"} << true << refused(fields::Quantity, textformat::notANumberMessage("-"));
+        QTest::newRow("an amount out of range")
+            << QStringList{"je=10000000000000"} << true
+            << refused(fields::Amount, textformat::numberOutOfRangeMessage("10000000000000"));
+        QTest::newRow("a year that is no integer") << QStringList{"nf=2024.5", "yf=x"} << true
+                                                   << refused(fields::Year, textformat::notANumberMessage("2024.5"));
+        QTest::newRow("a month that is no integer")
+            << QStringList{"yf=五"} << true << refused(fields::Month, textformat::notANumberMessage("五"));
+    }
+    void ordinaryLine()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, listed);
+        QFETCH(QString, expected);
+        const std::optional<billing::ChargeItem> item =
+            listed ? std::optional(billing::ChargeItem{"卫生费", "卫生项", Decimal(15)}) : std::nullopt;
+        QCOMPARE(outcome(ChargeLine::readOrdinary(QStringLiteral("卫生费"), item, ordinaryTexts(typed))), expected);
+    }
+
+    // Every field is required, in the order the window checks them; then each text in that order; a reading below
+    // the last is refused only once every text is a number. The readings go to the kind's columns.
+    void meterLine_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("expected");
+        const QString electricity = billing::Electricity;
+        QTest::newRow("electricity") << electricity << QStringList()
+                                     << "电费|电费|NO.9|1200|1350|0|0|150|0.6|90|0|90|2024|5";
+        QTest::newRow("water") << QString(billing::Water) << QStringList{"scds=20", "bcds=26", "sjyl=6", "meterJe=15"}
+                               << "水费|水费|NO.9|0|0|20|26|6|0.6|15|0|15|2024|5";
+        QTest::newRow("the same reading again") << electricity << QStringList{"bcds=1200", "sjyl=0", "meterJe=0"}
+                                                << "电费|电费|NO.9|1200|1200|0|0|0|0.6|0|0|0|2024|5";
+        const QList<std::pair<QString, QString>> required = {
+            {fields::LastReading, "上月度数不能为空！"}, {fields::MeterYear, "年份不能为空！"},
+            {fields::MeterMonth, "月份不能为空！"},      {fields::ThisReading, "本月度数不能为空！"},
+            {fields::Consumption, "实际用量不能为空！"}, {fields::MeterPrice, "单价不能为空！"},
+            {fields::MeterAmount, "金额不能为空！"}};
+        QStringList allEmpty;
+        for (const auto &[field, message] : required)
+            allEmpty << field + u'=';
+        for (qsizetype i = 0; i < required.size(); ++i) {
+            const auto &[field, message] = required.at(i);
+            QTest::addRow("no %s", qPrintable(field))
+                << electricity << QStringList{field + u'='} << refused(field, message);
+            // With every later field empty as well, this one still comes first.
+            QTest::addRow("no %s before the rest", qPrintable(field))
+                << electricity << allEmpty.mid(i) << refused(field, message);
+        }
+        const QList<std::pair<QString, QString>> numbers = {
+            {fields::LastReading, "1.2.3"}, {fields::MeterYear, "2024x"}, {fields::MeterMonth, "5.5"},
+            {fields::ThisReading, "-"},     {fields::Consumption, "."},   {fields::MeterPrice, "0,6"},
+            {fields::MeterAmount, "9o"}};
+        QStringList allBad;
+        for (const auto &[field, text] : numbers)
+            allBad << field + u'=' + text;
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const auto &[field, text] = numbers.at(i);
+            QTest::addRow("%s is no number, before the rest", qPrintable(field))
+                << electricity << allBad.mid(i) << refused(field, textformat::notANumberMessage(text));
+        }
+        QTest::newRow("a reading below the last")
+            << electricity << QStringList{"bcds=1199.99"}
+            << refused(fields::ThisReading, ChargeLine::readingBelowLastMessage());
+        QTest::newRow("a bad amount before a reading below the last")
+            << electricity << QStringList{"bcds=99", "meterJe=x"}
+            << refused(fields::MeterAmount, textformat::notANumberMessage("x"));
+    }
+    void meterLine()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, expected);
+        QCOMPARE(outcome(ChargeLine::readMeter(item, meterTexts(typed))), expected);
+    }
+
+    // A consumption above three times the mean of the recent periods asks first; at the limit it does not.
+    void unusualConsumptionAsks_data()
+    {
+        QTest::addColumn<QString>("consumption");
+        QTest::addColumn<int>("periods");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("at the limit") << "300" << 6 << "";
+        QTest::newRow("just above") << "300.01" << 6
+                                    << "本次实际用量300.01超过了本房间最近6期平均用量100的三倍，您确定要保存吗？";
+        QTest::newRow("no recent periods") << "100000" << 0 << "";
+        QTest::newRow("a negative consumption") << "-1000" << 6 << "";
+    }
+    void unusualConsumptionAsks()
+    {
+        QFETCH(QString, consumption);
+        QFETCH(int, periods);
+        QFETCH(QString, question);
+        PendingLine line;
+        line.sl = *Decimal::parse(consumption);
+        std::optional<billing::RoomCharges::Average> recent;
+        if (periods > 0)
+            recent = billing::RoomCharges::Average{Decimal(100), periods, Decimal(100 * periods)};
+        QCOMPARE(ChargeLine::consumptionQuestion(line, recent).value_or(QString()), question);
+    }
+
+    // "上月度数" needs the year and the month, and a year that is an integer; the reading found fills the panel.
+    void lastReading()
+    {
+        QCOMPARE(refused(ChargeLine::checkReadingPeriod(meterTexts({}))), QStringLiteral("none"));
+        QCOMPARE(refused(ChargeLine::checkReadingPeriod(meterTexts({"meterNf=", "meterYf="}))),
+                 refused(fields::MeterYear, "年份不能为空！"));
+        QCOMPARE(refused(ChargeLine::checkReadingPeriod(meterTexts({"meterYf="}))),
+                 refused(fields::MeterMonth, "月份不能为空！"));
+        QCOMPARE(refused(ChargeLine::checkReadingPeriod(meterTexts({"meterNf=20x4"}))),
+                 refused(fields::MeterYear, textformat::notANumberMessage("20x4")));
+        QCOMPARE(ChargeLine::readingYear(meterTexts({"meterNf= 2023 "})).value_or(-1), 2023);
+        QVERIFY(!ChargeLine::readingYear(meterTexts({"meterNf=20x4"})));
+
+        // A settled line gives its reading and price; the room's reading at rent-out leaves the price as typed;
+        // settled lines but none up to the year empty both.
+        const auto shown = [](std::optional<Decimal> reading, std::optional<Decimal> price) {
+            const billing::LastReadingTexts texts = ChargeLine::lastReadingTexts({reading, price});
+            return texts.reading + u'|' + texts.price.value_or(QStringLiteral("as typed"));
+        };
+        QCOMPARE(shown(Decimal(250), Decimal::parse("0.6")), QStringLiteral("250|0.6"));
+        QCOMPARE(shown(Decimal(100), std::nullopt), QStringLiteral("100|as typed"));
+        QCOMPARE(shown(std::nullopt, std::nullopt), QStringLiteral("|"));
+    }
+
+    // Exactly, in the shortest form, once both texts are filled; a text that is no number or a result out of range
+    // gives nothing; a reading below the last gives a negative consumption.
+    void computesFigures_data()
+    {
+        QTest::addColumn<bool>("product");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("0.1 × 3") << true << "0.1"
+                                 << "3"
+                                 << "0.3";
+        QTest::newRow("the property fee by area") << true << "2"
+                                                  << "85.5"
+                                                  << "171";
+        QTest::newRow("an empty quantity") << true << "2"
+                                           << ""
+                                           << "none";
+        QTest::newRow("a price that is no number") << true << "1.2.3"
+                                                   << "3"
+                                                   << "none";
+        QTest::newRow("beyond the range") << true << "9000000000000"
+                                          << "2"
+                                          << "none";
+        QTest::newRow("consumption") << false << "1200"
+                                     << "1350"
+                                     << "150";
+        QTest::newRow("a reading below the last") << false << "1350"
+                                                  << "1200"
+                                                  << "-150";
+        QTest::newRow("no reading yet") << false << "1200"
+                                        << ""
+                                        << "none";
+    }
+    void computesFigures()
+    {
+        QFETCH(bool, product);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, figure);
+        const std::optional<QString> result =
+            product ? ChargeLine::amount(first, second) : ChargeLine::consumption(first, second);
+        QCOMPARE(result.value_or(QStringLiteral("none")), figure);
+    }
+};
+
+LANTING_TEST(TestChargeLine)
+#include "tst_chargeline.moc"
