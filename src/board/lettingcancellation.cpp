@@ -48,10 +48,8 @@ std::optional<Documents> documentsOf(const QSqlDatabase &db, const QString &fjbh
         .bind(QStringLiteral("fkiid"), fkiid)
         .bind(QStringLiteral("fjbh2"), fjbh)
         .bind(QStringLiteral("fkiid2"), fkiid);
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     Documents documents;
     documents.params = {{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("fkiid"), fkiid}};
     QStringList names;
@@ -91,10 +89,8 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
     }
     Query read(m_server, QStringLiteral("select fjzt, fkxm, fkiid from zf_fjb where fjbh= :fjbh"));
     read.bind(QStringLiteral("fjbh"), fjbh);
-    if (!read.exec() || !read.next()) {
-        fail(error, read.errorText());
+    if (!read.exec(error) || !read.next())
         return Outcome::Failed;
-    }
     const LetRoom room{read.text(QStringLiteral("fjzt")), read.text(QStringLiteral("fkxm")),
                        read.number(QStringLiteral("fkiid"))};
     if (room.fjzt.trimmed() == QStringLiteral("空闲"))
@@ -107,10 +103,8 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
         QStringLiteral(" from zf_fjsfmxb where fjbh= :fjbh and ") + documents->linesCondition();
     Query settled(m_server, QStringLiteral("select count(*), sum(ssje)") + settledLines);
     settled.bind(documents->params);
-    if (!settled.exec() || !settled.next()) {
-        fail(error, settled.errorText());
+    if (!settled.exec(error) || !settled.next())
         return Outcome::Failed;
-    }
     const int lineCount = settled.raw().value(0).toInt();
     const Decimal lineTotal = Decimal::fromVariant(settled.raw().value(1));
     const QVariantMap history{{QStringLiteral("fjbh"), fjbh}, {QStringLiteral("fkiid"), room.fkiid}};

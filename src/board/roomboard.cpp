@@ -131,10 +131,8 @@ std::optional<QList<TileRow>> RoomBoard::readTiles(const QString &condition, con
     if (!name.isEmpty())
         query.bind(name, value);
     query.raw().setForwardOnly(true);
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QList<TileRow> rows;
     QSqlQuery &raw = query.raw();
     if (raw.size() > 0)
@@ -168,10 +166,8 @@ std::optional<QStringList> RoomBoard::uses(QString *error) const
 {
     Query query(m_server, QStringLiteral("select * from zf_fjfzszb where fzbz= :fzbz order by iid"));
     query.bind(QStringLiteral("fzbz"), QStringLiteral("房间用途"));
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QStringList entries;
     while (query.next())
         entries << query.text(QStringLiteral("fznr"));
@@ -181,10 +177,8 @@ std::optional<QStringList> RoomBoard::uses(QString *error) const
 std::optional<QStringList> RoomBoard::roomNumbers(QString *error) const
 {
     Query query(m_server, QStringLiteral("select fjbh from zf_fjb order by iid"));
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     QStringList numbers;
     while (query.next())
         numbers << query.text(QStringLiteral("fjbh"));
@@ -196,10 +190,8 @@ std::optional<BoardRoom> RoomBoard::room(const QString &fjbh, QString *error) co
     Query query(m_server, QStringLiteral("select r.*, case when y.fjbh is null then 0 else 1 end as ydcz "
                                          "from zf_fjb r left join zf_ydb y on y.fjbh = r.fjbh where r.fjbh= :fjbh "));
     query.bind(QStringLiteral("fjbh"), fjbh);
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     if (!query.next()) {
         fail(error, QString());
         return std::nullopt;
@@ -232,10 +224,8 @@ std::optional<Decimal> RoomBoard::settledTotal(const QString &fjbh, int fkiid, Q
     Query query(m_server,
                 QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid "));
     query.bind(QStringLiteral("fjbh"), fjbh).bind(QStringLiteral("fkiid"), fkiid);
-    if (!query.exec()) {
-        fail(error, query.errorText());
+    if (!query.exec(error))
         return std::nullopt;
-    }
     // A sum over no lines is null, which reads as 0.
     bool ok = true;
     const Decimal total = Decimal::fromVariant(query.next() ? query.raw().value(0) : QVariant(), &ok);
@@ -275,10 +265,8 @@ std::optional<bool> checkOutPending(const QSqlDatabase &db, const QString &fjbh,
 {
     Query query(db, QStringLiteral("select count(*) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh and tzbz= :tzbz "));
     query.bind(QStringLiteral("fjbh"), fjbh).bind(QStringLiteral("tzbz"), billing::CheckOutMark);
-    if (!query.exec() || !query.next()) {
-        fail(error, query.errorText());
+    if (!query.exec(error) || !query.next())
         return std::nullopt;
-    }
     return query.raw().value(0).toInt() > 0;
 }
 

@@ -113,10 +113,8 @@ std::optional<Decimal> CashBook::balance(const QDate &from, const QDate &until, 
         const Statement total = conditions.statement(QStringLiteral("select sum(je) as expr1001 from zf_cwb"));
         Query query(m_db, total.sql);
         query.bind(total.params);
-        if (!query.exec() || !query.next()) {
-            fail(error, query.errorText());
+        if (!query.exec(error) || !query.next())
             return std::nullopt;
-        }
         bool ok = true;
         balance = balance + Decimal::fromVariant(query.value(QStringLiteral("expr1001")), &ok);
         if (!ok || !balance) {
