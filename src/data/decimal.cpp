@@ -195,6 +195,16 @@ QVariant Decimal::toVariant() const
     return toExactString();
 }
 
+bool Decimal::isKeptExactly() const
+{
+    quint64 magnitude = magnitudeOf(m_millionths);
+    if (magnitude == 0)
+        return true;
+    while (magnitude % 10 == 0)
+        magnitude /= 10;
+    return QString::number(magnitude).size() <= KeptDigits;
+}
+
 QString Decimal::toExactString() const
 {
     return plainText(isNegative(), magnitudeOf(m_millionths));

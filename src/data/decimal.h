@@ -44,6 +44,12 @@ public:
     // The receipt pattern "00.00": two decimals rounded half away from zero, at least two integer digits.
     QString toReceiptString() const;
 
+    // SQLite keeps a number column as a double, which holds 15 significant digits exactly; PostgreSQL keeps
+    // every digit. A figure with more is refused where it is typed rather than shortened where it is stored.
+    static constexpr int KeptDigits = 15;
+    // At most KeptDigits digits from the first to the last that is not zero: every engine keeps it exactly.
+    bool isKeptExactly() const;
+
     constexpr bool isZero() const { return m_millionths == 0; }
     constexpr bool isNegative() const { return m_millionths < 0; }
     constexpr Decimal operator-() const { return Decimal(Raw{}, -m_millionths); }

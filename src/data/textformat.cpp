@@ -81,6 +81,13 @@ QString numberOutOfRangeMessage(const QString &text)
     return QStringLiteral("“%1”超出了可以保存的数值范围，请重新输入！").arg(text);
 }
 
+QString figureNotKeptMessage(const QString &field, const QString &text)
+{
+    return QStringLiteral("%1“%2”的有效数字超过%3位，无法准确保存，请重新输入！")
+        .arg(field, text)
+        .arg(Decimal::KeptDigits);
+}
+
 QString notADateMessage(const QString &text)
 {
     return QStringLiteral("“%1”不是有效的日期（格式：yyyy-mm-dd），请重新输入！").arg(text);

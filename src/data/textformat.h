@@ -31,6 +31,9 @@ QString time(const QTime &time);
 // The messages for text that is not a number or not a date; they name the text.
 QString notANumberMessage(const QString &text);
 QString numberOutOfRangeMessage(const QString &text);
+// A figure with more significant digits than every engine keeps exactly (Decimal::isKeptExactly), in the field of
+// that caption.
+QString figureNotKeptMessage(const QString &field, const QString &text);
 QString notADateMessage(const QString &text);
 
 } // namespace textformat

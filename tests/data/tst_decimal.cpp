@@ -318,6 +318,30 @@ private slots:
         QCOMPARE(read.toExactString(), ok ? expected : QStringLiteral("0"));
     }
 
+    // The figures every engine keeps exactly: at most 15 digits from the first to the last that is not zero.
+    void keptExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("a cent") << "0.01" << true;
+        QTest::newRow("fifteen digits") << "123456789.012345" << true;
+        QTest::newRow("fifteen digits, negative") << "-1234567890123.45" << true;
+        QTest::newRow("sixteen digits") << "1234567890.123456" << false;
+        QTest::newRow("nineteen digits") << "1234567890123.456789" << false;
+        QTest::newRow("trailing zeros of the integer count for nothing") << "9000000000000" << true;
+        QTest::newRow("a millionth beside a trillion") << "1000000000000.000001" << false;
+        QTest::newRow("the largest amount") << "9223372036854.775807" << false;
+    }
+    void keptExactly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, kept);
+        const std::optional<Decimal> value = Decimal::parse(text);
+        QVERIFY(value);
+        QCOMPARE(value->isKeptExactly(), kept);
+    }
+
     // What is bound comes back unchanged: on PostgreSQL any value, on SQLite (whose numeric columns keep a
     // double) any value of up to 15 significant digits.
     void roundTripThroughColumns_data() { testdb::addEngineRows(); }
