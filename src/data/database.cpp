@@ -1,5 +1,7 @@
 #include "data/database.h"
 
+#include "data/exactsum.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -76,6 +78,11 @@ static bool openSqlite(QSqlDatabase &db, const ConnectionTarget &target, QString
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
         *error = db.lastError().text();
+        return false;
+    }
+    // Before any statement: SQLite refuses to change a function while one is active.
+    if (!installExactSum(db, error)) {
+        db.close();
         return false;
     }
     // Opening succeeds on any file; a file that is no database fails on its first read.

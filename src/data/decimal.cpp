@@ -168,13 +168,9 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
             result = inRange(Wide(value.toULongLong()) * Scale);
             break;
         case QMetaType::Double:
-        case QMetaType::Float: {
-            // SQLite hands back a numeric column as a double; its shortest text is the number that was stored.
-            const double number = value.toDouble();
-            if (std::isfinite(number))
-                result = parse(QString::number(number, 'g', QLocale::FloatingPointShortest));
+        case QMetaType::Float:
+            result = fromDouble(value.toDouble());
             break;
-        }
         case QMetaType::QString:
         case QMetaType::QByteArray:
             result = parse(value.toString());
@@ -188,6 +184,22 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
     if (ok)
         *ok = result.has_value();
     return result.value_or(Decimal());
+}
+
+std::optional<Decimal> Decimal::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // The common case without the text: below a billion a count of millionths has at most 15 digits, and two
+    // numbers of at most 15 significant digits never share a double, so a count whose double is this one is the
+    // number of its shortest text. Summing a numeric column on SQLite reads every row this way.
+    if (std::abs(value) < 1e9) {
+        const double millionths = std::round(value * double(Scale));
+        if (millionths / double(Scale) == value)
+            return Decimal(Raw{}, qint64(millionths));
+    }
+    // SQLite hands back a numeric column as a double; its shortest text is the number that was stored.
+    return parse(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
 QVariant Decimal::toVariant() const

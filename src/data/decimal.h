@@ -33,6 +33,9 @@ public:
     // double is read through its shortest round-trip text, so 0.1 stays 0.1). Null reads as 0. A value that is
     // no number or out of range reads as 0 with *ok false.
     static Decimal fromVariant(const QVariant &value, bool *ok = nullptr);
+    // A double that SQLite handed back: the number of its shortest round-trip text, as fromVariant reads it.
+    // Nothing for an infinity, NaN or a number out of range.
+    static std::optional<Decimal> fromDouble(double value);
     // The exact decimal text, for binding to a statement.
     QVariant toVariant() const;
 

@@ -318,6 +318,45 @@ private slots:
         QCOMPARE(read.toExactString(), ok ? expected : QStringLiteral("0"));
     }
 
+    // A double SQLite hands back reads as the number of its shortest text, whether the quick way finds it or not.
+    void fromDoubleReadsTheShortestText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected"); // empty: nothing
+        QTest::newRow("a tenth") << 0.1 << "0.1";
+        QTest::newRow("a sum of doubles") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("a cent below a billion") << 999999999.99 << "999999999.99";
+        QTest::newRow("a millionth below a billion") << -999999999.999999 << "-999999999.999999";
+        QTest::newRow("above a billion") << 1234567890.25 << "1234567890.25";
+        QTest::newRow("seven decimals round half away") << 0.1234565 << "0.123457";
+        QTest::newRow("half a millionth") << 5e-7 << "0.000001";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("near the largest amount") << 9223372036854.775 << "9223372036854.775";
+        QTest::newRow("beyond the amounts") << 1e13 << "";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "";
+    }
+    void fromDoubleReadsTheShortestText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        const std::optional<Decimal> read = Decimal::fromDouble(value);
+        QCOMPARE(read.has_value(), !expected.isEmpty());
+        if (read)
+            QCOMPARE(read->toExactString(), expected);
+    }
+
+    void storedDoublesReadBackExactly()
+    {
+        QRandomGenerator random(23);
+        for (int i = 0; i < 20000; ++i) {
+            const Decimal value = randomStorable(random);
+            const std::optional<Decimal> read = Decimal::fromDouble(value.toExactString().toDouble());
+            QVERIFY(read);
+            QCOMPARE(*read, value);
+        }
+    }
+
     // The figures every engine keeps exactly: at most 15 digits from the first to the last that is not zero.
     void keptExactly_data()
     {
