@@ -13,15 +13,14 @@ namespace fields = chargefields;
 class TextReader
 {
 public:
-    Decimal number(const QString &field, const QString &text, Decimal emptyValue = Decimal())
+    Decimal number(const QString &field, const QString &caption, const QString &text, Decimal emptyValue = Decimal())
     {
         if (m_refusal || text.trimmed().isEmpty())
             return emptyValue;
-        bool outOfRange = false;
-        if (const std::optional<Decimal> value = Decimal::parse(text, &outOfRange))
+        QString message;
+        if (const std::optional<Decimal> value = textformat::parseFigure(caption, text, &message))
             return *value;
-        m_refusal = Refusal{field, outOfRange ? textformat::numberOutOfRangeMessage(text)
-                                              : textformat::notANumberMessage(text)};
+        m_refusal = Refusal{field, message};
         return emptyValue;
     }
 
@@ -68,9 +67,9 @@ std::variant<PendingLine, Refusal> ChargeLine::readOrdinary(const QString &name,
         return *empty;
     TextReader read;
     PendingLine line;
-    line.dj = read.number(fields::Price, texts.price);
-    line.sl = read.number(fields::Quantity, texts.quantity, Decimal(1));
-    line.ysfje = read.number(fields::Amount, texts.amount);
+    line.dj = read.number(fields::Price, tr("单价"), texts.price);
+    line.sl = read.number(fields::Quantity, tr("数量"), texts.quantity, Decimal(1));
+    line.ysfje = read.number(fields::Amount, tr("金额"), texts.amount);
     line.nf = read.integer(fields::Year, texts.year);
     line.yf = read.integer(fields::Month, texts.month);
     if (read.refusal())
@@ -94,14 +93,14 @@ std::variant<PendingLine, Refusal> ChargeLine::readMeter(const QString &name, co
                         {{fields::MeterAmount, tr("金额不能为空！")}, texts.amount}}))
         return *empty;
     TextReader read;
-    const Decimal last = read.number(fields::LastReading, texts.lastReading);
+    const Decimal last = read.number(fields::LastReading, tr("上月度数"), texts.lastReading);
     const int year = read.integer(fields::MeterYear, texts.year);
     const int month = read.integer(fields::MeterMonth, texts.month);
-    const Decimal current = read.number(fields::ThisReading, texts.thisReading);
+    const Decimal current = read.number(fields::ThisReading, tr("本月度数"), texts.thisReading);
     PendingLine line;
-    line.sl = read.number(fields::Consumption, texts.consumption);
-    line.dj = read.number(fields::MeterPrice, texts.price);
-    line.ysfje = read.number(fields::MeterAmount, texts.amount);
+    line.sl = read.number(fields::Consumption, tr("实际用量"), texts.consumption);
+    line.dj = read.number(fields::MeterPrice, tr("单价"), texts.price);
+    line.ysfje = read.number(fields::MeterAmount, tr("金额"), texts.amount);
     if (read.refusal())
         return *read.refusal();
     if (current < last)

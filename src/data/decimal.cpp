@@ -217,6 +217,21 @@ bool Decimal::isKeptExactly() const
     return QString::number(magnitude).size() <= KeptDigits;
 }
 
+int Decimal::significantDigits(const QString &text)
+{
+    const std::optional<Scanned> number = scan(QStringView(text).trimmed());
+    if (!number)
+        return 0;
+    const Digits &digits = number->digits;
+    const auto first = std::find_if(digits.cbegin(), digits.cend(), [](char digit) { return digit != '0'; });
+    if (first == digits.cend())
+        return 0;
+    auto last = digits.cend();
+    while (*(last - 1) == '0')
+        --last;
+    return int(last - first);
+}
+
 QString Decimal::toExactString() const
 {
     return plainText(isNegative(), magnitudeOf(m_millionths));

@@ -52,6 +52,9 @@ public:
     static constexpr int KeptDigits = 15;
     // At most KeptDigits digits from the first to the last that is not zero: every engine keeps it exactly.
     bool isKeptExactly() const;
+    // The significant digits of a number as typed, from the first to the last that is not zero ("0.0120" has two),
+    // before any rounding to six decimals; 0 for zero and for a text that is no number.
+    static int significantDigits(const QString &text);
 
     constexpr bool isZero() const { return m_millionths == 0; }
     constexpr bool isNegative() const { return m_millionths < 0; }

@@ -25,9 +25,9 @@ Column integer(const char *name)
 {
     return {QString::fromLatin1(name), ColumnType::Integer};
 }
-Column decimal(const char *name, int precision = 0)
+Column decimal(const char *name)
 {
-    return {QString::fromLatin1(name), ColumnType::Decimal, precision};
+    return {QString::fromLatin1(name), ColumnType::Decimal};
 }
 Column date(const char *name)
 {
@@ -92,7 +92,7 @@ QList<Table> buildTables()
     list.append({QStringLiteral("zf_spjhb"), {autonumber(), text("bz")}});
     list.append({QStringLiteral("userk"),
                  {autonumber(), text("dm", 7), text("loginuser", 10), text("pd", 10), text("userid", 3),
-                  text("grant1", 50), decimal("yfjejx", 19)}});
+                  text("grant1", 50), decimal("yfjejx")}});
     list.append({QStringLiteral("fcd"), {autonumber(), text("ownerename", 50), text("ownercname", 50)}});
     list.append(
         {QStringLiteral("scd"), {autonumber(), text("ownerename", 50), text("funcename", 50), text("funccname", 50)}});
@@ -120,8 +120,6 @@ QString columnType(const Column &column, Engine engine)
     case ColumnType::Integer:
         return QStringLiteral("integer");
     case ColumnType::Decimal:
-        if (column.length > 0)
-            return QStringLiteral("numeric(%1,4)").arg(column.length);
         return QStringLiteral("numeric");
     case ColumnType::Date:
         // SQLite keeps dates as ISO text so that comparisons and max() work as on PostgreSQL.
@@ -286,6 +284,15 @@ bool upgradeTo3(const QSqlDatabase &db, QString *error)
     return separateSharedUserIds(db, error) && grantNewEntriesToAdmin(db, error);
 }
 
+// Version 5: userk.yfjejx was numeric(19,4) on PostgreSQL, which drops the fifth and sixth decimals; it becomes
+// numeric like every other amount, its values unchanged. SQLite keeps any number alike.
+bool upgradeTo5(const QSqlDatabase &db, QString *error)
+{
+    if (engineOf(db) != Engine::Postgres)
+        return true;
+    return execute(db, QStringLiteral("alter table userk alter column yfjejx type numeric"), {}, error);
+}
+
 struct UpgradeStep
 {
     int version;
@@ -296,6 +303,7 @@ struct UpgradeStep
 const UpgradeStep UpgradeSteps[] = {
     {2, upgradeTo2},
     {3, upgradeTo3},
+    {5, upgradeTo5},
 };
 
 // Two workstations connecting to an old database at once upgrade one after the other.

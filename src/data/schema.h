@@ -16,7 +16,7 @@ struct Column
 {
     QString name;
     ColumnType type;
-    int length = 0; // Text: maximum length, 0 for unlimited; Decimal: precision, 0 for exact numeric
+    int length = 0; // Text: maximum length, 0 for unlimited
 };
 
 struct Table
@@ -78,8 +78,9 @@ inline const RowColumns ReceiptHeaderRow{QStringLiteral("zf_dyszb"),
 
 // 1: the tables of the first release. 2: unique document numbers per room, one reservation per room, the audit
 // trail zf_czrzb and the indexes of the queries. 3: unique user ids; the backup and audit trail entries granted
-// to admin. 4: the settled lines indexed in the order the line query lists them.
-constexpr int CurrentVersion = 4;
+// to admin. 4: the settled lines indexed in the order the line query lists them. 5: userk.yfjejx keeps six decimals
+// on PostgreSQL like the other amounts.
+constexpr int CurrentVersion = 5;
 // Initial password of the built-in operator admin; the login's hint label names it.
 inline constexpr char InitialAdminPassword[] = "1";
 

@@ -103,9 +103,13 @@ std::optional<Decimal> SheetImport::numberCell(const QString &title, const QStri
     if (text.trimmed().isEmpty())
         return Decimal();
     bool outOfRange = false;
-    if (const std::optional<Decimal> value = Decimal::parse(text, &outOfRange))
+    const std::optional<Decimal> value = Decimal::parse(text, &outOfRange);
+    if (value && Decimal::significantDigits(text) <= Decimal::KeptDigits)
         return value;
-    row.problems << (outOfRange ? tr("%1“%2”超出了可以保存的数值范围") : tr("%1“%2”不是数字")).arg(title, text);
+    if (value)
+        row.problems << textformat::figureNotKeptMessage(title, text.trimmed());
+    else
+        row.problems << (outOfRange ? tr("%1“%2”超出了可以保存的数值范围") : tr("%1“%2”不是数字")).arg(title, text);
     return std::nullopt;
 }
 

@@ -93,4 +93,17 @@ QString notADateMessage(const QString &text)
     return QStringLiteral("“%1”不是有效的日期（格式：yyyy-mm-dd），请重新输入！").arg(text);
 }
 
+std::optional<Decimal> parseFigure(const QString &caption, const QString &text, QString *refusal)
+{
+    bool outOfRange = false;
+    const std::optional<Decimal> value = Decimal::parse(text, &outOfRange);
+    if (!value)
+        *refusal = outOfRange ? numberOutOfRangeMessage(text) : notANumberMessage(text);
+    else if (Decimal::significantDigits(text) > Decimal::KeptDigits)
+        *refusal = figureNotKeptMessage(caption, text.trimmed());
+    else
+        return value;
+    return std::nullopt;
+}
+
 } // namespace textformat

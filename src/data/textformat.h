@@ -36,4 +36,9 @@ QString numberOutOfRangeMessage(const QString &text);
 QString figureNotKeptMessage(const QString &field, const QString &text);
 QString notADateMessage(const QString &text);
 
+// A figure typed into the field of that caption (an amount, price, quantity or meter reading), checked before
+// anything is written: nothing, with the message that refuses it, for a text that is no number, a number out of
+// range, or one with more significant digits than every engine keeps. The caller decides what an empty text means.
+std::optional<Decimal> parseFigure(const QString &caption, const QString &text, QString *refusal);
+
 } // namespace textformat

@@ -38,9 +38,10 @@ std::variant<CashEntry, Refusal> CashBook::read(const QString &kind, const CashT
     const QString rq = QStringLiteral("rq");
     if (texts.amount.trimmed().isEmpty())
         return Refusal{je, tr("金额不能为空！")};
-    const std::optional<Decimal> amount = Decimal::parse(texts.amount);
+    QString refusal;
+    const std::optional<Decimal> amount = textformat::parseFigure(tr("金额"), texts.amount, &refusal);
     if (!amount)
-        return Refusal{je, textformat::notANumberMessage(texts.amount)};
+        return Refusal{je, refusal};
     if (kind == Expense && !amount->isNegative())
         return Refusal{je, tr("支出金额应小于0")};
     if (texts.date.trimmed().isEmpty())

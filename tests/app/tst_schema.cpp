@@ -17,10 +17,7 @@ class TestSchema : public QObject
     Q_OBJECT
 
     static QString connection() { return QStringLiteral("schema_test"); }
-    static int count(const QSqlDatabase &db, const QString &sql)
-    {
-        return scalar(db, sql).toInt();
-    }
+    static int count(const QSqlDatabase &db, const QString &sql) { return scalar(db, sql).toInt(); }
 
     static QStringList indexNames(const QSqlDatabase &db)
     {
@@ -195,6 +192,47 @@ private slots:
         QCOMPARE(count(db, "select count(*) from zf_czrzb where fjbh='A103'"), 1);
     }
 
+    // userk.yfjejx kept four decimals on PostgreSQL up to version 4: the upgrade keeps its values and gives it six
+    // like every other amount. Both from the first release and from the version before this one.
+    void yfjejxKeepsEveryDecimalAfterUpgrade_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<int>("from");
+        for (const auto &[name, engine] :
+             {std::pair("sqlite", Engine::Sqlite), std::pair("postgres", Engine::Postgres)}) {
+            QTest::addRow("%s from version 1", name) << engine << 1;
+            QTest::addRow("%s from version 4", name) << engine << 4;
+        }
+    }
+    void yfjejxKeepsEveryDecimalAfterUpgrade()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(int, from);
+        testdb::ScratchDatabase scratch(engine);
+        QSqlDatabase db;
+        QString error;
+        if (from == 1) {
+            db = scratch.open(connection(), false);
+            QVERIFY2(loadVersion1(db, &error), qPrintable(error));
+        } else {
+            db = scratch.open(connection());
+            if (engine == Engine::Postgres)
+                QVERIFY(execute(db, "alter table userk alter column yfjejx type numeric(19,4)"));
+            QVERIFY(execute(db, "delete from lanting_schema"));
+            QVERIFY(execute(db, "insert into lanting_schema(version) values(4)"));
+        }
+        QCOMPARE(schema::storedVersion(db), from);
+        QVERIFY(execute(db, "update userk set yfjejx=:v where dm='admin'", {{"v", "123456789.1234"}}));
+
+        QVERIFY2(schema::ensure(db, &error), qPrintable(error));
+        QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
+        QCOMPARE(textformat::amount(scalar(db, "select yfjejx from userk where dm='admin'")),
+                 QStringLiteral("123456789.1234"));
+        QVERIFY(execute(db, "update userk set yfjejx=:v where dm='admin'", {{"v", "123456789.123456"}}));
+        QCOMPARE(textformat::amount(scalar(db, "select yfjejx from userk where dm='admin'")),
+                 QStringLiteral("123456789.123456"));
+    }
+
     // Rows that the new unique indexes would refuse stop the upgrade with their names, and nothing changes.
     void upgradeRefusesDuplicateKeys_data() { testdb::addEngineRows(); }
     void upgradeRefusesDuplicateKeys()
@@ -258,11 +296,13 @@ private slots:
         LANTING_FETCH_ENGINE(engine);
         testdb::ScratchDatabase scratch(engine);
         const QSqlDatabase db = scratch.open(connection());
-        const QString insert = QStringLiteral(
-            "insert into zf_fjb(fjbh,fjmc,rzjg,dqrq) values(:fjbh,:fjmc,:rzjg,:dqrq)");
+        const QString insert =
+            QStringLiteral("insert into zf_fjb(fjbh,fjmc,rzjg,dqrq) values(:fjbh,:fjmc,:rzjg,:dqrq)");
         QVERIFY(execute(db, insert, {{"fjbh", "A1"}, {"fjmc", "甲"}, {"rzjg", "0.1"}, {"dqrq", QDate(2024, 3, 5)}}));
         QVERIFY(execute(db, insert, {{"fjbh", "A2"}, {"fjmc", "乙"}, {"rzjg", "0.2"}, {"dqrq", QDate(2024, 12, 31)}}));
-        QVERIFY(execute(db, insert, {{"fjbh", "A3"}, {"fjmc", "丙"}, {"rzjg", "12.5"}, {"dqrq", QVariant(QMetaType(QMetaType::QDate))}}));
+        QVERIFY(execute(
+            db, insert,
+            {{"fjbh", "A3"}, {"fjmc", "丙"}, {"rzjg", "12.5"}, {"dqrq", QVariant(QMetaType(QMetaType::QDate))}}));
 
         // Column names in any case, computed columns by their alias.
         Query upper(db, QStringLiteral("select Fjmc, count(*) as expr1001 from zf_fjb where FJBH=:b group by fjmc"));

@@ -117,6 +117,18 @@ private slots:
         QTest::newRow("an amount out of range")
             << QStringList{"je=10000000000000"} << true
             << refused(fields::Amount, textformat::numberOutOfRangeMessage("10000000000000"));
+        QTest::newRow("a price with more digits than are kept")
+            << QStringList{"dj=1234567890123.456789", "sl=x"} << true
+            << refused(fields::Price, textformat::figureNotKeptMessage("单价", "1234567890123.456789"));
+        QTest::newRow("a quantity with more digits than are kept")
+            << QStringList{"sl=0.1234567890123456"} << true
+            << refused(fields::Quantity, textformat::figureNotKeptMessage("数量", "0.1234567890123456"));
+        QTest::newRow("an amount with more digits than are kept")
+            << QStringList{"je=1234567890.123456"} << true
+            << refused(fields::Amount, textformat::figureNotKeptMessage("金额", "1234567890.123456"));
+        QTest::newRow("fifteen digits are kept")
+            << QStringList{"je=1234567890.12345"} << true
+            << "卫生项|卫生费|NO.8|0|0|0|0|3|15|1234567890.12345|0|1234567890.12345|2024|5";
         QTest::newRow("a year that is no integer") << QStringList{"nf=2024.5", "yf=x"} << true
                                                    << refused(fields::Year, textformat::notANumberMessage("2024.5"));
         QTest::newRow("a month that is no integer")
@@ -173,6 +185,17 @@ private slots:
             const auto &[field, text] = numbers.at(i);
             QTest::addRow("%s is no number, before the rest", qPrintable(field))
                 << electricity << allBad.mid(i) << refused(field, textformat::notANumberMessage(text));
+        }
+        const QList<std::tuple<QString, QString, QString>> tooLong = {
+            {fields::LastReading, "上月度数", "1200.1234567890123"},
+            {fields::ThisReading, "本月度数", "99999999.99999999"},
+            {fields::Consumption, "实际用量", "150.0000000000001"},
+            {fields::MeterPrice, "单价", "0.6000000000000001"},
+            {fields::MeterAmount, "金额", "90.00000000000001"}};
+        for (const auto &[field, caption, text] : tooLong) {
+            QTest::addRow("%s with more digits than are kept", qPrintable(field))
+                << electricity << QStringList{field + u'=' + text}
+                << refused(field, textformat::figureNotKeptMessage(caption, text));
         }
         QTest::newRow("a reading below the last")
             << electricity << QStringList{"bcds=1199.99"}

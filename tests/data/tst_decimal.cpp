@@ -318,6 +318,29 @@ private slots:
         QCOMPARE(read.toExactString(), ok ? expected : QStringLiteral("0"));
     }
 
+    // Counted on the text as typed, before six decimals are kept, so that a long figure is never judged by its
+    // rounded value.
+    void significantDigits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("digits");
+        QTest::newRow("zero") << "0.000" << 0;
+        QTest::newRow("leading and trailing zeros") << "-0.0120" << 2;
+        QTest::newRow("zeros of the integer") << "9000000000000" << 1;
+        QTest::newRow("fifteen") << "1234567890.12345" << 15;
+        QTest::newRow("sixteen beyond the sixth decimal") << "1200.123456789012" << 16;
+        QTest::newRow("rounding would hide them") << "0.1234567890123456" << 16;
+        QTest::newRow("nineteen") << " 1234567890123.456789 " << 19;
+        QTest::newRow("an exponent moves the point only") << "1.25e3" << 3;
+        QTest::newRow("no number") << "12a" << 0;
+    }
+    void significantDigits()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, digits);
+        QCOMPARE(Decimal::significantDigits(text), digits);
+    }
+
     // A double SQLite hands back reads as the number of its shortest text, whether the quick way finds it or not.
     void fromDoubleReadsTheShortestText_data()
     {

@@ -200,6 +200,32 @@ private slots:
         QVERIFY(!import.check(table, &error));
         QCOMPARE(error, QStringLiteral("文件中除标题行外没有数据，没有可以导入的房间。"));
     }
+
+    // A price with more significant digits than every engine keeps is a problem of its row, never shortened.
+    void figuresThatCannotBeKeptAreProblems_data()
+    {
+        QTest::addColumn<QString>("monthly");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fifteen digits") << "1234567890.12345" << QString();
+        QTest::newRow("nineteen digits") << "1234567890123.456789"
+                                         << textformat::figureNotKeptMessage("月租价格", "1234567890123.456789");
+        QTest::newRow("the double of a sum")
+            << "0.30000000000000004" << textformat::figureNotKeptMessage("月租价格", "0.30000000000000004");
+    }
+    void figuresThatCannotBeKeptAreProblems()
+    {
+        QFETCH(QString, monthly);
+        QFETCH(QString, problem);
+        testdb::ScratchDatabase scratch(Engine::Sqlite);
+        const QSqlDatabase db = scratch.open(Connection);
+        SheetTable table;
+        table.titles = QStringList{"房间编号", "房间名称", "房间类型", "出租类型", "月租价格"};
+        table.rows = {{"A1", "一号", "单间", "是", monthly}};
+        RoomImport import(db);
+        QString error;
+        QVERIFY2(import.check(table, &error), qPrintable(error));
+        QCOMPARE(import.preview().rows.constFirst().problems.join("；"), problem);
+    }
 };
 
 LANTING_TEST(TestRoomImport)

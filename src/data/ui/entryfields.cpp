@@ -4,6 +4,8 @@
 #include "platform/prompt.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +54,58 @@ private:
     QList<QWidget *> m_order;
 };
 
+// The layout, at any depth under this one, that holds the field itself.
+QLayout *layoutHolding(QLayout *layout, QWidget *field)
+{
+    if (!layout || layout->indexOf(field) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *found = layoutHolding(layout->itemAt(i)->layout(), field))
+            return found;
+    }
+    return nullptr;
+}
+
+QString labelText(QLayoutItem *item)
+{
+    const auto *label = item ? qobject_cast<const QLabel *>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
+}
+
+QString captionPlacedBefore(QLayout *layout, QWidget *field)
+{
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        const auto *label = qobject_cast<const QLabel *>(form->labelForField(field));
+        return label ? label->text() : QString();
+    }
+    const int index = layout->indexOf(field);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        return column > 0 ? labelText(grid->itemAtPosition(row, column - 1)) : QString();
+    }
+    return index > 0 ? labelText(layout->itemAt(index - 1)) : QString();
+}
+
 } // namespace
+
+QString captionOf(QWidget *field)
+{
+    QString caption;
+    for (const QLabel *label : field->window()->findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            caption = label->text();
+    }
+    QWidget *holder = field->parentWidget();
+    if (caption.isEmpty() && holder) {
+        if (QLayout *layout = layoutHolding(holder->layout(), field))
+            caption = captionPlacedBefore(layout, field);
+    }
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+        caption.chop(1);
+    return caption.trimmed();
+}
 
 QLabel *fieldCaption(const QString &text, QWidget *parent)
 {

@@ -11,6 +11,10 @@ class QLabel;
 
 // The caption of an entry field, to the left of it, aligned to the right.
 QLabel *fieldCaption(const QString &text, QWidget *parent);
+// The caption the operator reads beside a field, without its colon: the label whose buddy it is, else the label
+// placed before it (left of it in a grid, its row's label in a form, the widget before it in a row). Empty when
+// there is none.
+QString captionOf(QWidget *field);
 
 // The fields of an entry form (an add or modify dialog, the entry strip of a list window), registered once by
 // name. The name becomes the field's object name, by which tests find it, and the refusals of the work of the

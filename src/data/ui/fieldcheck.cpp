@@ -1,6 +1,7 @@
 #include "data/ui/fieldcheck.h"
 
 #include "data/textformat.h"
+#include "data/ui/entryfields.h"
 #include "platform/prompt.h"
 
 #include <QLineEdit>
@@ -19,14 +20,18 @@ template <typename T> std::optional<T> refuse(QLineEdit *edit, const QString &me
 
 std::optional<Decimal> readNumber(QLineEdit *edit, Decimal emptyValue)
 {
+    return readNumber(edit, captionOf(edit), emptyValue);
+}
+
+std::optional<Decimal> readNumber(QLineEdit *edit, const QString &caption, Decimal emptyValue)
+{
     const QString text = edit->text();
     if (text.trimmed().isEmpty())
         return emptyValue;
-    bool outOfRange = false;
-    if (const std::optional<Decimal> value = Decimal::parse(text, &outOfRange))
+    QString refusal;
+    if (const std::optional<Decimal> value = textformat::parseFigure(caption, text, &refusal))
         return value;
-    return refuse<Decimal>(edit, outOfRange ? textformat::numberOutOfRangeMessage(text)
-                                            : textformat::notANumberMessage(text));
+    return refuse<Decimal>(edit, refusal);
 }
 
 std::optional<int> readInteger(QLineEdit *edit, int emptyValue)

@@ -179,10 +179,10 @@ std::optional<rooms::Room> RoomEntryForm::readRoom(const RoomTexts &t)
     const std::optional<Decimal> monthly = readNumber(box("yzjg"));
     if (!monthly)
         return std::nullopt;
-    const std::optional<Decimal> electricity = readNumber(box("dbds"));
+    const std::optional<Decimal> electricity = readNumber(box("dbds"), tr("电表度数"));
     if (!electricity)
         return std::nullopt;
-    const std::optional<Decimal> water = readNumber(box("sbds"));
+    const std::optional<Decimal> water = readNumber(box("sbds"), tr("水表度数"));
     if (!water)
         return std::nullopt;
     room.fjbh = t.fjbh;

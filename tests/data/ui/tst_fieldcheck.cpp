@@ -3,7 +3,12 @@
 #include "data/textformat.h"
 #include "data/ui/fieldcheck.h"
 
+#include "data/ui/entryfields.h"
+
 #include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -75,6 +80,8 @@ private slots:
                                              << "" << false;
         QTest::newRow("too large to keep") << "99999999999999"
                                            << "" << true;
+        QTest::newRow("fifteen significant digits") << "1234567890.12345"
+                                                    << "1234567890.12345" << false;
     }
 
     void numbers()
@@ -97,6 +104,63 @@ private slots:
             QVERIFY(prompt.lastText().contains(text));
             QCOMPARE(QApplication::focusWidget(), form.box);
         }
+        QCOMPARE(form.box->text(), text);
+    }
+
+    // A figure with more digits than every engine keeps is refused by the caption the operator reads beside it,
+    // wherever the window put that caption.
+    void longFiguresAreRefusedByCaption_data()
+    {
+        QTest::addColumn<QString>("placement");
+        QTest::addColumn<QString>("caption"); // as the message names it
+        QTest::newRow("left of it in a grid") << "grid"
+                                              << "实收金额";
+        QTest::newRow("its row of a form, colon dropped") << "form"
+                                                          << "押金";
+        QTest::newRow("before it in a row") << "row"
+                                            << "单价";
+        QTest::newRow("its buddy") << "buddy"
+                                   << "房间面积";
+        QTest::newRow("given where none is shown") << "given"
+                                                   << "电表度数";
+        QTest::newRow("none at all") << "none" << QString();
+    }
+    void longFiguresAreRefusedByCaption()
+    {
+        QFETCH(QString, placement);
+        QFETCH(QString, caption);
+        const QString text = QStringLiteral("1234567890123.456789");
+        ScriptedPrompt prompt;
+        Form form(text);
+        auto *outer = static_cast<QVBoxLayout *>(form.window.layout());
+        auto *grid = new QGridLayout;
+        auto *formLayout = new QFormLayout;
+        auto *row = new QHBoxLayout;
+        outer->addLayout(grid);
+        outer->addLayout(formLayout);
+        outer->addLayout(row);
+        if (placement == "grid" || placement == "form" || placement == "row")
+            outer->removeWidget(form.box);
+        grid->addWidget(fieldCaption(QStringLiteral("应收金额"), &form.window), 0, 0);
+        if (placement == "grid") {
+            grid->addWidget(fieldCaption(QStringLiteral("实收金额"), &form.window), 1, 0);
+            grid->addWidget(form.box, 1, 1);
+        } else if (placement == "form") {
+            formLayout->addRow(QStringLiteral("押金："), form.box);
+        } else if (placement == "row") {
+            row->addWidget(new QLabel(QStringLiteral("单价"), &form.window));
+            row->addWidget(form.box);
+        } else if (placement == "buddy") {
+            auto *label = new QLabel(QStringLiteral("房间面积:"), &form.window);
+            grid->addWidget(label, 2, 3);
+            label->setBuddy(form.box);
+        }
+        QVERIFY(form.show());
+        const std::optional<Decimal> result =
+            placement == "given" ? readNumber(form.box, QStringLiteral("电表度数")) : readNumber(form.box);
+        QVERIFY(!result);
+        QCOMPARE(prompt.texts(), QStringList{textformat::figureNotKeptMessage(caption, text)});
+        QCOMPARE(QApplication::focusWidget(), form.box);
         QCOMPARE(form.box->text(), text);
     }
 

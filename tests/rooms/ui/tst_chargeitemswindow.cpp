@@ -112,6 +112,9 @@ private slots:
                                                  << "." << textformat::notANumberMessage(".") << true;
             QTest::addRow("%s: points only", e) << engine << "停车费"
                                                 << ".." << textformat::notANumberMessage("..") << true;
+            QTest::addRow("%s: more digits than are kept", e)
+                << engine << "停车费"
+                << "0.5000000000000001" << textformat::figureNotKeptMessage("单价", "0.5000000000000001") << true;
         }
     }
     void saveChecksComeInOrder()

@@ -204,6 +204,9 @@ private slots:
                                       << "fjbh";
         QTest::newRow("deposit") << QStringList{"A101", "2024-05-01", "2024-05-31", "1.2.3", "1"}
                                  << textformat::notANumberMessage("1.2.3") << "yj";
+        QTest::newRow("deposit with more digits than are kept")
+            << QStringList{"A101", "2024-05-01", "2024-05-31", "500.0000000000001", "1"}
+            << textformat::figureNotKeptMessage("押金", "500.0000000000001") << "yj";
     }
     void saveStopsAtTheFirstFault()
     {

@@ -98,6 +98,10 @@ private slots:
             row("warning days", {"A2", "n", "t", "是", "", "1.5"}, textformat::notANumberMessage("1.5"), "bjts");
             row("daily price", {"A2", "n", "t", "是", "3", "2", "1.2.3"}, textformat::notANumberMessage("1.2.3"),
                 "rzjg");
+            row("area with more digits than are kept", {"A2", "n", "t", "是", "20.1234567890123456"},
+                textformat::figureNotKeptMessage("房间面积", "20.1234567890123456"), "fjmj");
+            row("daily price with more digits than are kept", {"A2", "n", "t", "是", "3", "2", "1234567890123.456789"},
+                textformat::figureNotKeptMessage("日租价格", "1234567890123.456789"), "rzjg");
         }
     }
     void saveChecksComeInOrder()
