@@ -11,6 +11,7 @@
 #include "reports/ui/queryfields.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,10 @@ QComboBox *ArrearsWindow::roomChoice(const QString &name)
     room->setObjectName(name);
     room->setEditable(true);
     room->setMinimumWidth(120);
+    // The text is a prefix of room numbers: the list only suggests, it never completes what was typed, and
+    // Enter does not add the typed text to the list.
+    room->setInsertPolicy(QComboBox::NoInsert);
+    room->completer()->setCompletionMode(QCompleter::PopupCompletion);
     return room;
 }
 

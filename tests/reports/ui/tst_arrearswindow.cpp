@@ -7,6 +7,7 @@
 #include "reports/arrearsdata.h"
 #include "reports/ui/arrearswindow.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -71,6 +72,43 @@ private slots:
         QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z1|10", "Z2|101", "Z3|102", "Z9|10%"}));
         QCOMPARE(sum(window, "otherReceived"), QStringLiteral("745.5"));
         QVERIFY(f.prompt.texts().isEmpty());
+    }
+
+    // What is typed in the room box stays the beginning of room numbers, as typed: the box does not complete
+    // "2" to the first room number that begins with it, and Enter adds nothing to its list.
+    void typedRoomStaysAPrefix_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a room number's first digit") << 0 << "2" << QStringList{"Z4|210"};
+        QTest::newRow("a whole room number and more") << 0 << "10" << QStringList{"Z1|10", "Z2|101", "Z1|10"};
+        QTest::newRow("other charges by first digit")
+            << 1 << "1" << QStringList{"Z1|10", "Z2|101", "Z3|102", "Z9|10%", "Z3|102"};
+        QTest::newRow("a percent sign typed") << 1 << "10%" << QStringList{"Z9|10%"};
+    }
+    void typedRoomStaysAPrefix()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        ArrearsFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        for (const char *room : {"201", "210", "10", "101", "102", "10%"})
+            QVERIFY(f.exec("insert into zf_fjb(fjbh) values(:r)", {{"r", QString::fromUtf8(room)}}));
+        ArrearsWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(tab);
+        box(window, "from")->setText(QStringLiteral("2024-04-01"));
+        QComboBox *room = choice(window, tab == 0 ? "meterRoom" : "otherRoom");
+        QTest::keyClicks(room->lineEdit(), typed);
+        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+        QCOMPARE(room->currentText(), typed);
+        QCOMPARE(room->count(), 6);
+        QTest::mouseClick(button(window, tab == 0 ? "meterFind" : "otherFind"), Qt::LeftButton);
+        QCOMPARE(rooms(tab == 0 ? grid(window) : child<DataGrid>(window, "otherGrid")), expected);
+        QCOMPARE(room->currentText(), typed);
     }
 
     void refusedFilters_data()
