@@ -243,12 +243,20 @@ void ArrearsWindow::writeOff()
         return;
     }
     const auto value = [rows](const char *field) { return rows->currentValue(QLatin1String(field)).toString(); };
-    const QString fjbh = value("fjbh");
-    const QString zdlsh = value("zdlsh");
-    if (!askYesNo(ArrearsWriteOff::question(fjbh, value("fjmc"), zdlsh)))
-        return;
+    const ArrearsWriteOff writeOff(databaseConnections()->adoacccon());
     QString error;
-    const std::optional<int> lines = ArrearsWriteOff(databaseConnections()->adoacccon()).writeOff(zdlsh, fjbh, &error);
+    const std::optional<reports::ArrearsDocument> document = writeOff.document(value("zdlsh"), value("fjbh"), &error);
+    if (!document) {
+        showMessage(error);
+        return;
+    }
+    if (document->lines.isEmpty()) {
+        showMessage(ArrearsWriteOff::goneMessage());
+        return;
+    }
+    if (!askYesNo(ArrearsWriteOff::question(value("fjmc"), *document)))
+        return;
+    const std::optional<int> lines = writeOff.writeOff(*document, &error);
     if (!lines) {
         showMessage(error);
         return;

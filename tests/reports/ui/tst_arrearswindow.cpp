@@ -182,7 +182,9 @@ private slots:
         f.prompt.answer({true});
         window.writeOff();
         QCOMPARE(f.prompt.texts(),
-                 (QStringList{QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？"),
+                 (QStringList{QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？\n"
+                                             "这张单据的以下3条未结算收费将全部删除：\n"
+                                             "电费 10.01\n电费 0.03\n房租租金 1200\n合计实收金额：1210.04"),
                               QStringLiteral("整张收费单据已删除成功！")}));
         QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z2|101", "Z3|102", "Z9|10%"}));
         QCOMPARE(sum(window, "otherReceived"), QStringLiteral("-454.5"));
