@@ -247,6 +247,42 @@ private slots:
         QCOMPARE(scalar(other(), QStringLiteral("select count(*) from zf_fjsfmxlsb")).toInt(), 1);
         closeConnection(QStringLiteral("other_workstation"));
     }
+
+    // Local lines whose server copies are gone (written off, settled, or never written there when the
+    // workstation went down while saving) are dropped when the room's charges are opened, and the notice says
+    // what became of them without claiming one cause.
+    void droppedLinesAreExplained_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<int>("gone");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: one line", e) << engine << 1;
+            QTest::addRow("%s: both lines", e) << engine << 2;
+        }
+    }
+    void droppedLinesAreExplained()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(int, gone);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        const billing::PendingLines lines(f.local(), f.db());
+        QString error;
+        for (const auto &[item, amount] : {std::pair("押金", 500), std::pair("卫生费", 15)})
+            QVERIFY2(lines.add(BillingFixture::line(ChargesFixture::Room, QString::fromUtf8(item), amount), &error),
+                     qPrintable(error));
+        QVERIFY(f.exec(gone == 2 ? "delete from zf_fjsfmxlsb" : "delete from zf_fjsfmxlsb where fymc='押金'"));
+        RoomChargesWindow charges(ChargesFixture::room());
+        QCOMPARE(
+            f.prompt.texts(),
+            QStringList{QStringLiteral("本机有%1条收费记录在服务器上没有对应的记录（可能已经结算、已被核销，或者保存时"
+                                       "没有写到服务器上），已从本机的收费明细中删除。请在已结算的收费单据中核对，"
+                                       "如仍需收取，请重新录入。")
+                            .arg(gone)});
+        QCOMPARE(child<DataGrid>(charges, "pendingGrid")->rowCount(), 2 - gone);
+        QCOMPARE(f.localCount(QStringLiteral("select count(*) from zf_fjsfmxlsb")), 2 - gone);
+    }
 };
 
 LANTING_TEST(TestArrearsWindow)
