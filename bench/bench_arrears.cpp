@@ -98,8 +98,11 @@ void BM_WriteOffOneDocument(benchmark::State &state)
                                    "(:z,:f,'水费','水费',5,5,3),(:z,:f,'房租租金','房租租金',1200,1200,4)"),
                     {{QStringLiteral("z"), zdlsh}, {QStringLiteral("f"), fjbh}}, &error);
         state.ResumeTiming();
-        const std::optional<int> lines =
-            entered ? reports::ArrearsWriteOff(db).writeOff(zdlsh, fjbh, &error) : std::nullopt;
+        // As the window does it: the lines it asks about, then the write-off of just those.
+        const reports::ArrearsWriteOff writeOff(db);
+        const std::optional<reports::ArrearsDocument> asked =
+            entered ? writeOff.document(zdlsh, fjbh, &error) : std::nullopt;
+        const std::optional<int> lines = asked ? writeOff.writeOff(*asked, &error) : std::nullopt;
         if (lines != 4) {
             state.SkipWithError(qPrintable(error));
             return;

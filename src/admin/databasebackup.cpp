@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -323,20 +324,28 @@ bool damaged(QString *error, const QString &why)
     return fail(error, tr("备份文件已损坏，不能恢复！（%1）").arg(why));
 }
 
+// What the database driver said about a file it could not read is English: the operator hears why in Chinese, the
+// driver's words go to the log.
+bool unreadable(QString *error, const QString &driverText)
+{
+    qWarning().noquote() << "backup file unreadable:" << driverText;
+    return damaged(error, tr("文件内容无法读取"));
+}
+
 bool checkIntegrity(const QSqlDatabase &file, QString *error)
 {
     QSqlQuery check(file);
     if (!check.exec(QStringLiteral("pragma integrity_check")) || !check.next())
-        return damaged(error, check.lastError().text());
+        return unreadable(error, check.lastError().text());
     const QString result = check.value(0).toString();
-    return result == QLatin1String("ok") || damaged(error, result);
+    return result == QLatin1String("ok") || unreadable(error, result);
 }
 
 std::optional<BackupHeader> readHeader(const QSqlDatabase &file, QString *error)
 {
     QSqlQuery header(file);
     if (!header.exec(QStringLiteral("select programversion, schemaversion, created, server from ") + HeaderTable)) {
-        damaged(error, header.lastError().text());
+        unreadable(error, header.lastError().text());
         return std::nullopt;
     }
     if (!header.next()) {
@@ -374,14 +383,14 @@ std::optional<QList<ListedTable>> listedTables(const QSqlDatabase &file, QString
 {
     QSqlQuery contents(file);
     if (!contents.exec(QStringLiteral("select name, rowcount, checksum from ") + ContentsTable)) {
-        damaged(error, contents.lastError().text());
+        unreadable(error, contents.lastError().text());
         return std::nullopt;
     }
     QList<ListedTable> tables;
     while (contents.next())
         tables.append({contents.value(0).toString(), contents.value(1).toLongLong(), contents.value(2).toString()});
     if (contents.lastError().isValid()) {
-        damaged(error, contents.lastError().text());
+        unreadable(error, contents.lastError().text());
         return std::nullopt;
     }
     return tables;
@@ -412,7 +421,7 @@ bool checkTable(const QSqlDatabase &file, const ListedTable &table, Progress &pr
     if (stop)
         return stopped(error);
     if (!read)
-        return damaged(error, failure);
+        return unreadable(error, failure);
     if (rows != table.rows || QString::fromLatin1(checksum.result().toHex()) != table.checksum)
         return damaged(error, tr("数据表 %1 的内容与备份时不符").arg(table.name));
     return true;
@@ -482,7 +491,7 @@ public:
         if (!m_connection.open(copy, false, &openError)) {
             // A database file that does not open is damaged; any other file is no backup.
             if (isDatabaseFile(copy))
-                damaged(error, openError);
+                unreadable(error, openError);
             else
                 fail(error, notABackup());
             return std::nullopt;

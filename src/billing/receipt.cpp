@@ -55,6 +55,30 @@ QString yuanInCapitals(qint64 yuan)
     return text;
 }
 
+// The millionths of a yuan in 角, 分, 厘, 毫, 丝 and 忽, a zero inside spoken once ("零伍分"), trailing zeros
+// silent; after yuan a zero 角 is spoken as well.
+QString fractionInCapitals(qint64 millionths, bool afterYuan)
+{
+    static const QString Units = QStringLiteral("角分厘毫丝忽");
+    QString text;
+    bool zero = false;
+    qint64 power = Decimal::Scale;
+    for (const QChar unit : Units) {
+        power /= 10;
+        const int digit = int(millionths / power % 10);
+        if (digit == 0) {
+            zero = zero || afterYuan || !text.isEmpty();
+            continue;
+        }
+        if (zero)
+            text += Digits.at(0);
+        zero = false;
+        text += Digits.at(digit);
+        text += unit;
+    }
+    return text;
+}
+
 Decimal amountOf(const Query &query, const char *column)
 {
     return Decimal::fromVariant(query.value(QLatin1String(column)));
@@ -70,25 +94,15 @@ QString capitalsOf(const QString &text)
 
 QString amountInCapitals(const Decimal &amount)
 {
-    constexpr qint64 MillionthsPerFen = Decimal::Scale / 100;
     const qint64 magnitude = amount.isNegative() ? -amount.millionths() : amount.millionths();
-    const qint64 fen = (magnitude + MillionthsPerFen / 2) / MillionthsPerFen;
-    const qint64 yuan = fen / 100;
-    const int jiao = int(fen / 10 % 10);
-    const int cents = int(fen % 10);
-
+    const qint64 yuan = magnitude / Decimal::Scale;
     QString text = yuan > 0 ? yuanInCapitals(yuan) + QStringLiteral("元") : QString();
-    if (jiao == 0 && cents == 0) {
+    const QString fraction = fractionInCapitals(magnitude % Decimal::Scale, yuan > 0);
+    if (fraction.isEmpty())
         text = (yuan > 0 ? text : QStringLiteral("零元")) + QStringLiteral("整");
-    } else {
-        if (jiao > 0)
-            text += Digits.at(jiao) + QStringLiteral("角");
-        else if (yuan > 0)
-            text += Digits.at(0);
-        if (cents > 0)
-            text += Digits.at(cents) + QStringLiteral("分");
-    }
-    return amount.isNegative() && fen > 0 ? QStringLiteral("负") + text : text;
+    else
+        text += fraction;
+    return amount.isNegative() ? QStringLiteral("负") + text : text;
 }
 
 QString Receipt::printTime() const

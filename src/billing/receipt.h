@@ -32,7 +32,7 @@ struct Receipt
     QString fjbh, fjmc, fkxm;
     // As the dialog shows them.
     QString due, discount, received;
-    QString receivedInCapitals; // 大写金额; empty when the received text is no number
+    QString receivedInCapitals; // 大写金额 of the received text; empty when it is no number
     QString sgdh, operatorCode, remark;
     QDateTime printedAt;
     QList<ReceiptLine> lines;
@@ -42,8 +42,9 @@ struct Receipt
     QString printTime() const;
 };
 
-// An amount in the capitals of a cheque, to the fen (rounded half away from zero): 1150.5 gives
-// "壹仟壹佰伍拾元伍角", 1200 gives "壹仟贰佰元整", 0 gives "零元整", a refund begins with "负".
+// An amount in the capitals of a cheque, every digit of it, so that it states the very figure printed beside it:
+// 1150.5 gives "壹仟壹佰伍拾元伍角", 1200 gives "壹仟贰佰元整", 0 gives "零元整", 127.925 gives
+// "壹佰贰拾柒元玖角贰分伍厘" (厘, 毫, 丝, 忽 below the fen), a refund begins with "负".
 QString amountInCapitals(const Decimal &amount);
 
 // Fills receipts from the server database.

@@ -30,7 +30,9 @@ QString Settlement::nothingToSettleMessage()
 
 QString Settlement::droppedLinesNotice(int count)
 {
-    return tr("有%1条收费记录在服务器上已不存在（已结算或已被核销），已从本机的收费明细中删除。").arg(count);
+    return tr("本机有%1条收费记录在服务器上没有对应的记录（可能已经结算、已被核销，或者保存时没有写到服务器上），"
+              "已从本机的收费明细中删除。请在已结算的收费单据中核对，如仍需收取，请重新录入。")
+        .arg(count);
 }
 
 std::optional<Settlement::Preparation> Settlement::prepare(const QString &fjbh, QString *error) const

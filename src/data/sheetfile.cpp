@@ -182,18 +182,55 @@ std::optional<SheetTable> readXls(const QString &path, QString *error)
 
 // ---- .csv -------------------------------------------------------------------------------------------------
 
+bool isUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// The lines (from 1) that are not valid UTF-8 in a file whose first line beyond ASCII is: a sheet saved as UTF-8
+// with rows pasted in from a GBK file. None when the file is wholly one or the other.
+QList<int> linesNotUtf8(const QByteArray &bytes, bool declaredUtf8)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    QList<int> bad;
+    bool utf8 = declaredUtf8;
+    bool decided = declaredUtf8;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        if (isAscii(line))
+            continue;
+        const bool valid = isUtf8(line);
+        if (!decided) {
+            decided = true;
+            utf8 = valid;
+        }
+        if (utf8 && !valid)
+            bad << i + 1;
+    }
+    return bad;
+}
+
 // UTF-8 when the file says so with a byte order mark or when its bytes are valid UTF-8 (plain ASCII is
-// both), else GBK, what spreadsheet programs on Chinese Windows write.
-QString decodeCsv(const QByteArray &bytes)
+// both), else GBK, what spreadsheet programs on Chinese Windows write. Nothing when the file is UTF-8 with lines
+// that are not, which badLines then names.
+std::optional<QString> decodeCsv(const QByteArray &bytes, QList<int> *badLines)
 {
     static const QByteArray utf8Bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(utf8Bom))
-        return QString::fromUtf8(bytes.sliced(utf8Bom.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return gbkCodec()->toUnicode(bytes);
+    const bool declared = bytes.startsWith(utf8Bom);
+    const QByteArray body = declared ? bytes.sliced(utf8Bom.size()) : bytes;
+    if (isUtf8(body))
+        return QString::fromUtf8(body);
+    *badLines = linesNotUtf8(body, declared);
+    if (!badLines->isEmpty())
+        return std::nullopt;
+    return gbkCodec()->toUnicode(body);
 }
 
 // Records of RFC 4180: fields separated by commas, records by CRLF, LF or CR; a field in double quotes
@@ -286,8 +323,17 @@ std::optional<SheetTable> readCsv(const QString &path, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, tr("无法打开文件“%1”：%2").arg(shownPath(path), file.errorString()));
-    const QString text = decodeCsv(file.readAll());
-    CsvParser parser(text);
+    QList<int> badLines;
+    const std::optional<QString> text = decodeCsv(file.readAll(), &badLines);
+    if (!text) {
+        QStringList lines;
+        for (const int line : std::as_const(badLines))
+            lines << QString::number(line);
+        return fail(error, tr("文件“%1”是UTF-8编码，但第%2行不是有效的UTF-8文本（可能是从GBK编码的文件中复制来的），"
+                              "无法读取。请把这些行改为UTF-8编码，或把整个文件另存为同一种编码后再导入。")
+                               .arg(shownPath(path), lines.join(tr("、"))));
+    }
+    CsvParser parser(*text);
     std::optional<QList<QStringList>> records = parser.parse();
     if (!records)
         return fail(error,

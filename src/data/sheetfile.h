@@ -32,8 +32,9 @@ struct SheetTable
 };
 
 // Reads the file by its extension (.xls or .csv, in any letter case). On failure (no such file, not a
-// workbook, a workbook protected by a password, another type of file, a damaged file) returns nothing and
-// puts a message for the operator, naming the file, into error.
+// workbook, a workbook protected by a password, another type of file, a damaged file, a UTF-8 file with lines
+// that are not, which the message names) returns nothing and puts a message for the operator, naming the file,
+// into error.
 std::optional<SheetTable> readSheetFile(const QString &path, QString *error);
 
 // A field that an import takes from the sheet: the column title as the program's grid shows it, the field's

@@ -19,6 +19,16 @@ bool isEmptyRow(const QStringList &cells)
     return std::all_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
 }
 
+// PostgreSQL keeps no NUL character in a text (and SQLite would end the text there): such a cell is a problem of
+// its row, found in the preview rather than when the rows are written.
+void refuseNulCharacters(const QList<SheetField> &fields, ImportRow &row)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (row.cells.at(i).contains(QChar(u'\0')))
+            row.problems << tr("%1中有空字符（NUL），无法保存").arg(fields.at(i).title);
+    }
+}
+
 } // namespace
 
 int ImportPreview::problemRows() const
@@ -48,6 +58,7 @@ bool SheetImport::check(const SheetTable &table, QString *error)
         row.sheetRow = SheetTable::sheetRowNumber(index);
         for (const SheetField &field : wanted)
             row.cells << columns->value(cells, field.key);
+        refuseNulCharacters(wanted, row);
         checkRow(*columns, cells, row);
         m_preview.rows.append(row);
     }

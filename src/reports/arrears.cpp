@@ -2,6 +2,8 @@
 
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
+#include "data/query.h"
+#include "data/refusal.h"
 #include "data/roomlock.h"
 #include "reports/meterquery.h"
 #include "reports/querytotals.h"
@@ -9,8 +11,16 @@
 namespace reports {
 
 namespace {
+
 const QString PendingTable = QStringLiteral("zf_fjsfmxlsb");
+const QString DocumentCondition = QStringLiteral(" where zdlsh= :zdlsh and fjbh= :fjbh");
+
+QVariantMap documentKeys(const QString &zdlsh, const QString &fjbh)
+{
+    return {{QStringLiteral("zdlsh"), zdlsh}, {QStringLiteral("fjbh"), fjbh}};
 }
+
+} // namespace
 
 Conditions MeterArrearsFilter::conditions() const
 {
@@ -64,9 +74,17 @@ QString ArrearsWriteOff::notAdminMessage()
     return tr("您不是ADMIN用户，不能使用本功能！");
 }
 
-QString ArrearsWriteOff::question(const QString &fjbh, const QString &fjmc, const QString &zdlsh)
+QString ArrearsWriteOff::question(const QString &fjmc, const ArrearsDocument &document)
 {
-    return tr("您确定要删除房间号为") + fjbh + tr("名称为 ") + fjmc + tr(";自动流水号 ") + zdlsh + tr("的记录吗？");
+    QStringList lines;
+    for (const ArrearsLine &line : document.lines)
+        lines << QStringLiteral("%1 %2").arg(line.fymc, line.ssje.toString());
+    const std::optional<Decimal> total = document.total();
+    return tr("您确定要删除房间号为") + document.fjbh + tr("名称为 ") + fjmc + tr(";自动流水号 ") + document.zdlsh +
+           tr("的记录吗？") +
+           tr("\n这张单据的以下%1条未结算收费将全部删除：\n%2\n合计实收金额：%3")
+               .arg(document.lines.size())
+               .arg(lines.join(QLatin1Char('\n')), total ? total->toString() : tr("超出范围"));
 }
 
 QString ArrearsWriteOff::doneMessage()
@@ -79,31 +97,65 @@ QString ArrearsWriteOff::goneMessage()
     return tr("这张收费单据已不在欠费中（已结算或已被删除），没有删除任何记录！");
 }
 
-std::optional<int> ArrearsWriteOff::writeOff(const QString &zdlsh, const QString &fjbh, QString *error) const
+QString ArrearsWriteOff::changedMessage()
 {
-    const QVariantMap document{{QStringLiteral("zdlsh"), zdlsh}, {QStringLiteral("fjbh"), fjbh}};
-    const QString where = QStringLiteral(" where zdlsh= :zdlsh and fjbh= :fjbh");
+    return tr("这张收费单据的未结算收费在您确认期间有了变动，没有删除任何记录，请重新查询后再删除！");
+}
+
+std::optional<Decimal> ArrearsDocument::total() const
+{
+    std::optional<Decimal> sum = Decimal();
+    for (const ArrearsLine &line : lines)
+        sum = sum + line.ssje;
+    return sum;
+}
+
+std::optional<ArrearsDocument> ArrearsWriteOff::document(const QString &zdlsh, const QString &fjbh,
+                                                         QString *error) const
+{
+    Query lines(m_server, QStringLiteral("select fymc, ssje from ") + PendingTable + DocumentCondition +
+                              QStringLiteral(" order by iid"));
+    lines.bind(documentKeys(zdlsh, fjbh));
+    if (!lines.exec(error))
+        return std::nullopt;
+    ArrearsDocument document{zdlsh, fjbh, {}};
+    while (lines.next())
+        document.lines << ArrearsLine{lines.text(QStringLiteral("fymc")),
+                                      Decimal::fromVariant(lines.value(QStringLiteral("ssje")))};
+    return document;
+}
+
+std::optional<int> ArrearsWriteOff::writeOff(const ArrearsDocument &asked, QString *error) const
+{
     // Settlement holds the room row while it moves the lines, so the two take turns.
     Transaction transaction(m_server, Transaction::Mode::Immediate);
-    if (lockRoom(m_server, fjbh, error) == RoomLock::Failed)
+    if (lockRoom(m_server, asked.fjbh, error) == RoomLock::Failed)
         return std::nullopt;
+    const std::optional<ArrearsDocument> current = document(asked.zdlsh, asked.fjbh, error);
+    if (!current)
+        return std::nullopt;
+    if (current->lines.isEmpty())
+        return 0;
+    if (current->lines != asked.lines) {
+        fail(error, changedMessage());
+        return std::nullopt;
+    }
+    const QVariantMap keys = documentKeys(asked.zdlsh, asked.fjbh);
     const std::optional<QList<Decimal>> sums =
         readSums(m_server,
-                 {QStringLiteral("select count(*) as expr1000, sum(ysfje) as expr1001, sum(ssje) as expr1002 from ") +
-                      PendingTable + where,
-                  document},
-                 {QStringLiteral("expr1000"), QStringLiteral("expr1001"), QStringLiteral("expr1002")}, error);
+                 {QStringLiteral("select sum(ysfje) as expr1001, sum(ssje) as expr1002 from ") + PendingTable +
+                      DocumentCondition,
+                  keys},
+                 {QStringLiteral("expr1001"), QStringLiteral("expr1002")}, error);
     if (!sums)
         return std::nullopt;
-    const int lines = int(sums->at(0).millionths() / Decimal::Scale);
-    if (lines == 0)
-        return 0;
-    AuditEntry entry = auditEntry(tr("删除欠费"), fjbh,
+    const int lines = int(current->lines.size());
+    AuditEntry entry = auditEntry(tr("删除欠费"), asked.fjbh,
                                   tr("未结算收费记录%1条，应收金额%2，实收金额%3")
                                       .arg(lines)
-                                      .arg(sums->at(1).toString(), sums->at(2).toString()));
-    entry.zdlsh = zdlsh;
-    if (!execute(m_server, QStringLiteral("delete from ") + PendingTable + where, document, error) ||
+                                      .arg(sums->at(0).toString(), sums->at(1).toString()));
+    entry.zdlsh = asked.zdlsh;
+    if (!execute(m_server, QStringLiteral("delete from ") + PendingTable + DocumentCondition, keys, error) ||
         !writeAudit(m_server, entry, error) || !transaction.commit(error))
         return std::nullopt;
     return lines;

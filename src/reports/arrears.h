@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/conditions.h"
+#include "data/decimal.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <optional>
 
@@ -37,6 +39,25 @@ struct OtherArrearsFilter
     Statement total() const;
 };
 
+// A line of an unsettled document as the write-off names it.
+struct ArrearsLine
+{
+    QString fymc;
+    Decimal ssje;
+
+    bool operator==(const ArrearsLine &) const = default;
+};
+
+// Every unsettled line of a room under one document number, whatever its kind of charge.
+struct ArrearsDocument
+{
+    QString zdlsh, fjbh;
+    QList<ArrearsLine> lines;
+
+    // Nothing when the sum leaves the range of an amount.
+    std::optional<Decimal> total() const;
+};
+
 // The administrator's write-off of one unsettled document: the server copies of every line of the room with that
 // number go, with an audit row, in one transaction. The workstation that entered the lines drops its local copies
 // the next time it lists or settles the room (billing::PendingLines::dropOrphans).
@@ -47,13 +68,18 @@ public:
     explicit ArrearsWriteOff(QSqlDatabase server);
 
     static QString notAdminMessage();
-    static QString question(const QString &fjbh, const QString &fjmc, const QString &zdlsh);
+    // Names every line that goes, on either tab's kinds of charge, with their sum.
+    static QString question(const QString &fjmc, const ArrearsDocument &document);
     static QString doneMessage();
     static QString goneMessage();
+    static QString changedMessage();
 
-    // The number of lines written off; 0 when none was left (settled or written off meanwhile); nothing, with
-    // the reason, when it failed and nothing changed.
-    std::optional<int> writeOff(const QString &zdlsh, const QString &fjbh, QString *error = nullptr) const;
+    // The document's lines as they stand, in order of entry; nothing, with the reason, when they cannot be read.
+    std::optional<ArrearsDocument> document(const QString &zdlsh, const QString &fjbh, QString *error = nullptr) const;
+    // Writes off the lines the operator was asked about. The number of lines written off; 0 when none was left
+    // (settled or written off meanwhile); nothing, with the reason, when it failed or the lines are no longer
+    // those asked about (changedMessage()), and nothing changed.
+    std::optional<int> writeOff(const ArrearsDocument &asked, QString *error = nullptr) const;
 
 private:
     QSqlDatabase m_server;

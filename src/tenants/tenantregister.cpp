@@ -240,4 +240,17 @@ QString idNumberWarning(const QString &number)
     return TenantRegister::tr("证件号码“%1”的校验位或出生日期不正确，请核对。").arg(number);
 }
 
+QString idNumberQuestion(const QString &number)
+{
+    const QString warning = idNumberWarning(number);
+    return warning.isEmpty() ? warning : warning + TenantRegister::tr("\n仍要保存吗？");
+}
+
+std::optional<Refusal> newTenantRefusal(const TenantTexts &texts)
+{
+    if (texts.fkxm.trimmed().isEmpty())
+        return Refusal{QStringLiteral("fkxm"), TenantRegister::tr("房客姓名不能为空！")};
+    return std::nullopt;
+}
+
 } // namespace tenants

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/query.h"
+#include "data/refusal.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -85,5 +86,10 @@ private:
 // A warning for an 18-character identity number (17 digits and a digit or X) whose check character or birth
 // date is wrong; empty for any other text. It does not stop a save.
 QString idNumberWarning(const QString &number);
+// The warning as a question, asked before the tenant is saved, while the form still shows the number.
+QString idNumberQuestion(const QString &number);
+
+// Why a new tenant is not saved: a name that is empty or blanks only. Nothing when it may be saved.
+std::optional<Refusal> newTenantRefusal(const TenantTexts &texts);
 
 } // namespace tenants

@@ -188,6 +188,7 @@ private slots:
             QTest::addRow("%s: missing file", e) << engine << "missing"
                                                  << "备份文件不存在";
             QTest::addRow("%s: cut short", e) << engine << "truncated" << broken;
+            QTest::addRow("%s: pages overwritten", e) << engine << "overwritten" << broken;
             QTest::addRow("%s: a value changed", e) << engine << "edited" << broken;
             QTest::addRow("%s: a row removed", e) << engine << "removed" << broken;
             QTest::addRow("%s: a table dropped", e) << engine << "dropped" << broken;
@@ -224,6 +225,11 @@ private slots:
             QFile backup(path);
             QVERIFY(backup.open(QIODevice::ReadWrite));
             QVERIFY(backup.resize(backup.size() * 2 / 3));
+        } else if (damage == "overwritten") {
+            QFile backup(path);
+            QVERIFY(backup.open(QIODevice::ReadWrite));
+            QVERIFY(backup.seek(backup.size() / 3));
+            QVERIFY(backup.write(QByteArray(int(backup.size() / 3), '\xA5')) > 0);
         } else if (damage == "edited") {
             QVERIFY(editFile(path, {"update zf_fjsfhzb set ssje='1000000' where iid=1"}));
         } else if (damage == "removed") {
@@ -235,12 +241,23 @@ private slots:
                 editFile(path, {"update lanting_backup set schemaversion=99", "update lanting_schema set version=99"}));
         }
 
+        // The driver's own words ("database disk image is malformed") go to the log, never to the operator (the
+        // path the other messages name may well be English).
+        const QRegularExpression english(message.startsWith(QStringLiteral("备份文件已损坏"))
+                                             ? QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}")
+                                             : QStringLiteral("^$"));
+        if (damage == "truncated" || damage == "overwritten") {
+            for (int i = 0; i < 2; ++i)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^backup file unreadable: ")));
+        }
         error.clear();
         QVERIFY(!DatabaseBackup::inspect(path, &error));
         QVERIFY2(error.startsWith(message), qPrintable(error));
+        QVERIFY2(!error.contains(english), qPrintable(error));
         error.clear();
         QVERIFY(!DatabaseBackup::restore(server.db, path, {}, &error));
         QVERIFY2(error.startsWith(message), qPrintable(error));
+        QVERIFY2(!error.contains(english), qPrintable(error));
         QCOMPARE(businessdata::tableRows(server.db), before);
     }
 

@@ -294,12 +294,16 @@ private slots:
                                          << "壹亿零壹元整";
         QTest::newRow("cents only") << "0.07"
                                     << "柒分";
-        QTest::newRow("rounded to the fen") << "0.995"
-                                            << "壹元整";
+        QTest::newRow("below the fen, not rounded") << "0.995"
+                                                    << "玖角玖分伍厘";
+        QTest::newRow("a price times a quantity") << "127.925"
+                                                  << "壹佰贰拾柒元玖角贰分伍厘";
+        QTest::newRow("zeros down to the millionth") << "1.000105"
+                                                     << "壹元零壹毫零伍忽";
         QTest::newRow("a refund") << "-500"
                                   << "负伍佰元整";
-        QTest::newRow("less than half a fen") << "-0.004"
-                                              << "零元整";
+        QTest::newRow("a refund below the fen") << "-0.004"
+                                                << "负肆厘";
     }
     void amountInCapitals()
     {

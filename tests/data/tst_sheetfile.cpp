@@ -283,6 +283,13 @@ private slots:
         QTest::newRow("quote left open") << "引号.csv"
                                          << "open quote"
                                          << "文件“%1”第3行的引号没有闭合，无法读取。";
+        const QString mixed = QStringLiteral("文件“%1”是UTF-8编码，但第%2行不是有效的UTF-8文本（可能是从GBK编码的文件中"
+                                             "复制来的），无法读取。请把这些行改为UTF-8编码，或把整个文件另存为同一种"
+                                             "编码后再导入。");
+        QTest::newRow("one GBK row in UTF-8") << "混合.csv"
+                                              << "one GBK row" << mixed.arg("%1", "3");
+        QTest::newRow("GBK rows after a BOM") << "混合BOM.csv"
+                                              << "GBK rows after BOM" << mixed.arg("%1", "2、4");
     }
 
     // Files that cannot be read give a message naming the file, never a table.
@@ -302,6 +309,16 @@ private slots:
             QVERIFY(writePasswordWorkbook(path));
         else if (kind == QLatin1String("open quote"))
             QVERIFY(writeFile(path, "a,b\n1,2\n\"3,4\n5,6\n"));
+        // "101,一楼东" in GBK between rows in UTF-8.
+        else if (kind == QLatin1String("one GBK row"))
+            QVERIFY(writeFile(path, QStringLiteral("房间编号,房间名称\n100,大堂\n").toUtf8() +
+                                        QByteArray("101,\xD2\xBB\xC2\xA5\xB6\xAB\n") +
+                                        QStringLiteral("102,一楼西\n").toUtf8()));
+        else if (kind == QLatin1String("GBK rows after BOM"))
+            QVERIFY(writeFile(path, QByteArray("\xEF\xBB\xBF") + QStringLiteral("房间编号,房间名称\n").toUtf8() +
+                                        QByteArray("101,\xD2\xBB\xC2\xA5\xB6\xAB\n") +
+                                        QStringLiteral("102,一楼西\n").toUtf8() +
+                                        QByteArray("103,\xD2\xBB\xC2\xA5\xB6\xAB\n")));
         QString error;
         QVERIFY(!readSheetFile(path, &error));
         QCOMPARE(error, message.arg(QDir::toNativeSeparators(path)));

@@ -140,7 +140,9 @@ private slots:
         QVERIFY2(arrearsdata::seed(db, &error), qPrintable(error));
         currentOperator().OperatorCode = QStringLiteral("admin");
         const ArrearsWriteOff writeOff(db);
-        QCOMPARE(writeOff.writeOff(QStringLiteral("Z1"), QStringLiteral("10"), &error), std::optional<int>(3));
+        const std::optional<ArrearsDocument> document = writeOff.document(QStringLiteral("Z1"), QStringLiteral("10"));
+        QVERIFY(document);
+        QCOMPARE(writeOff.writeOff(*document, &error), std::optional<int>(3));
         const Statement remaining{QStringLiteral("select * from zf_fjsfmxlsb where zdlsh= :z order by iid"),
                                   {{QStringLiteral("z"), QStringLiteral("Z1")}}};
         QCOMPARE(reportrows::rows(db, remaining, {"fjbh", "fymc"}), QStringList{"101|物业管理费"});
@@ -148,9 +150,56 @@ private slots:
         const QStringList expected{"admin|删除欠费|10|Z1|未结算收费记录3条，应收金额1210.04，实收金额1210.04"};
         QCOMPARE(reportrows::rows(db, audit, {"czy", "czdz", "fjbh", "zdlsh", "xq"}), expected);
 
-        QCOMPARE(writeOff.writeOff(QStringLiteral("Z1"), QStringLiteral("10"), &error), std::optional<int>(0));
+        QCOMPARE(writeOff.writeOff(*document, &error), std::optional<int>(0));
         QCOMPARE(reportrows::rows(db, audit, {"czy", "czdz", "fjbh", "zdlsh", "xq"}), expected);
         resetOperator();
+    }
+
+    // The question names every line of the document, on either tab's kinds of charge, with their sum; a line
+    // added or settled after the question was asked stops the write-off, and nothing goes.
+    void writeOffGoesByTheLinesAsked_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("written");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: unchanged", e) << engine << QString() << 3;
+            QTest::addRow("%s: a line added", e)
+                << engine
+                << "insert into zf_fjsfmxlsb(fjbh,zdlsh,sflx,fymc,ssje,bdiid) values('10','Z1','水费','水费',4,9)"
+                << -1;
+            QTest::addRow("%s: a line gone", e) << engine << "delete from zf_fjsfmxlsb where fymc='房租租金'" << -1;
+            QTest::addRow("%s: an amount changed", e)
+                << engine << "update zf_fjsfmxlsb set ssje=0.04 where ssje=0.03" << -1;
+            QTest::addRow("%s: all settled", e) << engine << "delete from zf_fjsfmxlsb where zdlsh='Z1'" << 0;
+        }
+    }
+    void writeOffGoesByTheLinesAsked()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, change);
+        QFETCH(int, written);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection());
+        QString error;
+        QVERIFY2(arrearsdata::seed(db, &error), qPrintable(error));
+        const ArrearsWriteOff writeOff(db);
+        const std::optional<ArrearsDocument> document = writeOff.document(QStringLiteral("Z1"), QStringLiteral("10"));
+        QVERIFY(document);
+        QCOMPARE(ArrearsWriteOff::question(QStringLiteral("东区10室"), *document),
+                 QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？\n"
+                                "这张单据的以下3条未结算收费将全部删除：\n电费 10.01\n电费 0.03\n房租租金 1200\n"
+                                "合计实收金额：1210.04"));
+        if (!change.isEmpty())
+            QVERIFY(execute(db, change));
+        const int before = scalar(db, QStringLiteral("select count(*) from zf_fjsfmxlsb")).toInt();
+        const std::optional<int> result = writeOff.writeOff(*document, &error);
+        QCOMPARE(result.value_or(-1), written);
+        if (!result)
+            QCOMPARE(error, ArrearsWriteOff::changedMessage());
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from zf_fjsfmxlsb")).toInt(), before - qMax(written, 0));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from zf_czrzb")).toInt(), written > 0 ? 1 : 0);
     }
 
     void failedWriteOffChangesNothing_data() { testdb::addEngineRows(); }
@@ -163,7 +212,10 @@ private slots:
         QString error;
         QVERIFY2(arrearsdata::seed(db, &error), qPrintable(error));
         QVERIFY(testdb::refuseCommits(db, QStringLiteral("zf_czrzb")));
-        QCOMPARE(ArrearsWriteOff(db).writeOff(QStringLiteral("Z2"), QStringLiteral("101"), &error), std::nullopt);
+        const ArrearsWriteOff writeOff(db);
+        const std::optional<ArrearsDocument> document = writeOff.document(QStringLiteral("Z2"), QStringLiteral("101"));
+        QVERIFY(document);
+        QCOMPARE(writeOff.writeOff(*document, &error), std::nullopt);
         QVERIFY(!error.isEmpty());
         QCOMPARE(scalar(db, QStringLiteral("select count(*) from zf_fjsfmxlsb")).toInt(),
                  int(arrearsdata::lines().size()));

@@ -65,6 +65,52 @@ private slots:
         QCOMPARE(textformat::toDate(rows.value("djrq")), QDate(2024, 3, 15));
         QVERIFY(!rows.next());
     }
+
+    // A NUL character in a cell (read from a CSV file as it stands) is a problem of its row in the preview; the
+    // other rows are written on either engine.
+    void nulCharacterIsRefusedInThePreview_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("column");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: in the name", e) << engine << "房客姓名";
+            QTest::addRow("%s: in the mobile number", e) << engine << "手机号码";
+            QTest::addRow("%s: in the remarks", e) << engine << "备注";
+        }
+    }
+    void nulCharacterIsRefusedInThePreview()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, column);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(Connection);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("房客.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QStringList titles{"房客姓名", "手机号码", "备注"};
+        QStringList damaged{"张三", "13900000000", "老房客"};
+        const qsizetype at = titles.indexOf(column);
+        damaged[at].insert(1, QChar(u'\0'));
+        file.write((titles.join(u',') + u'\n' + damaged.join(u',') + QStringLiteral("\n李四,13800000000,\n")).toUtf8());
+        file.close();
+        QString error;
+        const std::optional<SheetTable> table = readSheetFile(path, &error);
+        QVERIFY2(table, qPrintable(error));
+        TenantImport import(db);
+        QVERIFY2(import.check(*table, &error), qPrintable(error));
+        QCOMPARE(import.preview().rows.size(), 2);
+        QCOMPARE(import.preview().rows[0].problems,
+                 QStringList{column + QStringLiteral("中有空字符（NUL），无法保存")});
+        QVERIFY(import.preview().rows[1].importable());
+        int written = 0;
+        QVERIFY(!import.write(false, &written, &error));
+        QVERIFY2(import.write(true, &written, &error), qPrintable(error));
+        QCOMPARE(written, 1);
+        QCOMPARE(scalar(db, "select fkxm from zf_fkxxb").toString(), QStringLiteral("李四"));
+    }
 };
 
 LANTING_TEST(TestTenantImport)

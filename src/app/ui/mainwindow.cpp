@@ -360,6 +360,9 @@ QMdiSubWindow *MainWindow::showChild(QWidget *window, bool closeOthers)
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself ("返回", or its work done) takes its frame along rather than leave it empty on
+    // screen. Queued, so that nothing is asked of a frame that is itself going and deleting the window.
+    connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     sub->move(0, 0);
     const bool maximised = window->property("openMaximized").toBool();
     if (maximised) {

@@ -3,6 +3,8 @@
 #include "app/programsettings.h"
 #include "platform/ui/printoutput.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QObject>
 #include <memory>
 
@@ -14,6 +16,9 @@ constexpr qreal BottomMargin = 5.50;
 constexpr qreal RightMargin = 2.86;
 constexpr qreal BodyPoints = 9;
 constexpr qreal TitlePoints = 14;
+// A figure is never cut: however long, it is printed small enough to fit (this only stops the search).
+constexpr qreal MinimumPoints = 1;
+constexpr qreal ColumnGap = 3;
 
 using Data = std::shared_ptr<const billing::Receipt>;
 using Line = billing::ReceiptLine;
@@ -29,15 +34,48 @@ QString title()
     return QObject::tr("收费凭证表");
 }
 
-// A text of the receipt's data at a place; numbers run on rather than lose a digit.
-ReportItem value(qreal left, qreal top, qreal width, const Data &data,
-                 const std::function<QString(const billing::Receipt &)> &text, bool runsOn = true)
+// The font at most that size in which every one of the texts fits the width (layout pixels), so that a long
+// figure is printed smaller rather than run into its neighbour or lose a digit.
+QFont fittingFont(qreal points, const QStringList &texts, qreal width)
 {
-    ReportItem item = ReportItem::field(
-        QRectF(left, top, width, 0), [data, text](const ReportContext &) { return text(*data); },
-        reportFont(BodyPoints));
-    item.runsOn = runsOn;
-    return item;
+    // Measured as the report draws (no shaping), on a 96-dpi image, leaving a gap before the next column that
+    // also covers the printer's finer metrics.
+    static const QImage ruler = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(reportunits::PixelsPerInch / 0.0254));
+        image.setDotsPerMeterY(qRound(reportunits::PixelsPerInch / 0.0254));
+        return image;
+    }();
+    QFont font = reportFont(points);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    const auto widest = [&texts, &font] {
+        const QFontMetricsF metrics(font, &ruler);
+        qreal widest = 0;
+        for (const QString &text : texts)
+            widest = qMax(widest, metrics.horizontalAdvance(text));
+        return widest;
+    };
+    const qreal room = width - ColumnGap;
+    for (qreal size = points; widest() > room && size > MinimumPoints;) {
+        size = qMax(MinimumPoints, qMin(size - 0.25, size * room / widest()));
+        font.setPointSizeF(size);
+    }
+    return font;
+}
+
+// A figure of the receipt's data at a place, made smaller where it is wider than its box.
+ReportItem value(qreal left, qreal top, qreal width, const Data &data,
+                 const std::function<QString(const billing::Receipt &)> &text, qreal points = BodyPoints)
+{
+    const QString shown = text(*data);
+    return ReportItem::label(QRectF(left, top, width, 0), shown, fittingFont(points, {shown}, width));
+}
+
+// A text of the receipt's data at a place; what does not fit its box is left off.
+ReportItem clippedValue(qreal left, qreal top, qreal width, const Data &data,
+                        const std::function<QString(const billing::Receipt &)> &text)
+{
+    return ReportItem::label(QRectF(left, top, width, 0), text(*data), reportFont(BodyPoints));
 }
 
 ReportItem caption(qreal left, qreal top, const QString &text)
@@ -47,26 +85,41 @@ ReportItem caption(qreal left, qreal top, const QString &text)
     return item;
 }
 
-ReportItem lineValue(qreal left, qreal width, qreal top, const Data &data,
-                     const std::function<QString(const Line &)> &text, bool runsOn = true)
+// A column of the detail band. A figure is printed smaller on the line where it is too wide for the column (one
+// item per size that the lines need, each printing the lines of its size); a text leaves off what does not fit.
+enum class Cell { Figure, Text };
+void addLineValues(ReportBand &band, qreal left, qreal width, qreal top, const Data &data,
+                   const std::function<QString(const Line &)> &text, Cell cell = Cell::Figure)
 {
-    ReportItem item = ReportItem::field(
-        QRectF(left, top, width, 0),
-        [data, text](const ReportContext &context) {
-            return context.row >= 0 && context.row < data->lines.size() ? text(data->lines.at(context.row)) : QString();
-        },
-        reportFont(BodyPoints));
-    item.runsOn = runsOn;
-    return item;
+    QStringList texts;
+    QList<QFont> fonts;
+    for (const Line &line : data->lines) {
+        texts << text(line);
+        fonts << (cell == Cell::Figure ? fittingFont(BodyPoints, {texts.constLast()}, width) : reportFont(BodyPoints));
+    }
+    QList<QFont> sizes;
+    for (const QFont &font : std::as_const(fonts)) {
+        if (!sizes.contains(font))
+            sizes << font;
+    }
+    if (sizes.isEmpty())
+        sizes << reportFont(BodyPoints);
+    for (const QFont &size : std::as_const(sizes)) {
+        const auto shown = [texts, fonts, size](const ReportContext &context) {
+            return fonts.value(context.row) == size ? texts.value(context.row) : QString();
+        };
+        band.add(ReportItem::field(QRectF(left, top, width, 0), shown, size));
+    }
 }
 
-// The company title and the heading, centred in their boxes, with the reprint mark beside the heading.
-void addHeadings(ReportBand &header, const Data &data, qreal titleLeft, qreal headingLeft)
+// The company title and the heading, centred in their boxes (a long title printed smaller to fit its box), with
+// the reprint mark beside the heading.
+void addHeadings(ReportBand &header, const Data &data, const QRectF &titleBox, qreal headingLeft)
 {
-    ReportItem company = ReportItem::field(
-        QRectF(titleLeft, 5, 154, 0), [data](const ReportContext &) { return data->companyTitle; },
-        reportFont(TitlePoints), Qt::AlignHCenter | Qt::AlignTop);
-    company.runsOn = true;
+    ReportItem company = value(
+        titleBox.left(), titleBox.top(), titleBox.width(), data,
+        [](const billing::Receipt &r) { return r.companyTitle; }, TitlePoints);
+    company.alignment = Qt::AlignHCenter | Qt::AlignTop;
     header.add(company);
     header.add(ReportItem::label(QRectF(headingLeft, 28, 96, 0), title(), reportFont(TitlePoints),
                                  Qt::AlignHCenter | Qt::AlignTop));
@@ -87,17 +140,14 @@ ReceiptReport::ReceiptReport(const billing::Receipt &receipt) : BandedReport(tit
 
     ReportBand &header = pageHeader();
     header.height = 152;
-    addHeadings(header, data, 16, 43);
+    addHeadings(header, data, QRectF(16, 5, 154, 0), 43);
     header.add(ReportItem::line(QPointF(4, 59), QPointF(178, 59)));
     header.add(caption(9, 65, tr("房间编号:")));
-    header.add(value(
-        73, 65, 127, data, [](const billing::Receipt &r) { return r.fjbh; }, false));
+    header.add(clippedValue(73, 65, 127, data, [](const billing::Receipt &r) { return r.fjbh; }));
     header.add(caption(9, 87, tr("房间名称:")));
-    header.add(value(
-        73, 87, 127, data, [](const billing::Receipt &r) { return r.fjmc; }, false));
+    header.add(clippedValue(73, 87, 127, data, [](const billing::Receipt &r) { return r.fjmc; }));
     header.add(caption(9, 108, tr("房客姓名:")));
-    header.add(value(
-        73, 108, 127, data, [](const billing::Receipt &r) { return r.fkxm; }, false));
+    header.add(clippedValue(73, 108, 127, data, [](const billing::Receipt &r) { return r.fkxm; }));
     header.add(caption(9, 130, tr("名称")));
     header.add(caption(85, 130, tr("单价")));
     header.add(caption(118, 130, tr("数量")));
@@ -105,11 +155,11 @@ ReceiptReport::ReceiptReport(const billing::Receipt &receipt) : BandedReport(tit
 
     ReportBand &lines = detail();
     lines.height = 24;
-    lines.add(lineValue(
-        8, 81, 5, data, [](const Line &l) { return l.fymc; }, false));
-    lines.add(lineValue(92, 28, 5, data, [](const Line &l) { return plain(l.dj); }));
-    lines.add(lineValue(120, 23, 5, data, [](const Line &l) { return plain(l.sl); }));
-    lines.add(lineValue(143, 57, 5, data, [](const Line &l) { return l.ssje.toReceiptString(); }));
+    addLineValues(
+        lines, 8, 81, 5, data, [](const Line &l) { return l.fymc; }, Cell::Text);
+    addLineValues(lines, 92, 28, 5, data, [](const Line &l) { return plain(l.dj); });
+    addLineValues(lines, 120, 23, 5, data, [](const Line &l) { return plain(l.sl); });
+    addLineValues(lines, 143, 57, 5, data, [](const Line &l) { return l.ssje.toReceiptString(); });
     setRowCount(int(receipt.lines.size()));
 
     ReportBand &totals = summary();
@@ -126,14 +176,10 @@ ReceiptReport::ReceiptReport(const billing::Receipt &receipt) : BandedReport(tit
     totals.add(value(67, 89, 133, data, [](const billing::Receipt &r) { return r.operatorCode; }));
     totals.add(caption(8, 109, tr("打印时间:")));
     totals.add(value(68, 110, 132, data, [](const billing::Receipt &r) { return r.printTime(); }));
-    totals.add(value(
-        8, 129, 190, data, [](const billing::Receipt &r) { return r.remark; }, false));
-    totals.add(value(
-        8, 153, 190, data, [](const billing::Receipt &r) { return r.phone; }, false));
-    totals.add(value(
-        8, 173, 190, data, [](const billing::Receipt &r) { return r.address; }, false));
-    totals.add(value(
-        8, 198, 190, data, [](const billing::Receipt &r) { return r.other; }, false));
+    totals.add(clippedValue(8, 129, 190, data, [](const billing::Receipt &r) { return r.remark; }));
+    totals.add(clippedValue(8, 153, 190, data, [](const billing::Receipt &r) { return r.phone; }));
+    totals.add(clippedValue(8, 173, 190, data, [](const billing::Receipt &r) { return r.address; }));
+    totals.add(clippedValue(8, 198, 190, data, [](const billing::Receipt &r) { return r.other; }));
     totals.add(caption(8, 218, tr("大写金额:")));
     totals.add(value(69, 218, 131, data, [](const billing::Receipt &r) { return r.receivedInCapitals; }));
 }
@@ -146,16 +192,14 @@ ReadingsReceiptReport::ReadingsReceiptReport(const billing::Receipt &receipt)
 
     ReportBand &header = pageHeader();
     header.height = 106;
-    addHeadings(header, data, 224, 251);
+    // On the wide receipt the title may take the width of the table, centred where the designed box is.
+    addHeadings(header, data, QRectF(62, 5, 478, 0), 251);
     header.add(caption(9, 61, tr("房间编号:")));
-    header.add(value(
-        73, 61, 80, data, [](const billing::Receipt &r) { return r.fjbh; }, false));
+    header.add(clippedValue(73, 61, 80, data, [](const billing::Receipt &r) { return r.fjbh; }));
     header.add(caption(153, 61, tr("房间名称:")));
-    header.add(value(
-        217, 61, 80, data, [](const billing::Receipt &r) { return r.fjmc; }, false));
+    header.add(clippedValue(217, 61, 80, data, [](const billing::Receipt &r) { return r.fjmc; }));
     header.add(caption(297, 61, tr("房客姓名:")));
-    header.add(value(
-        361, 61, 179, data, [](const billing::Receipt &r) { return r.fkxm; }, false));
+    header.add(clippedValue(361, 61, 179, data, [](const billing::Receipt &r) { return r.fkxm; }));
     const QList<QPair<qreal, QString>> heads = {
         {33, tr("名称")},          {104, tr("单价")},         {133, tr("数量")},         {181, tr("金额")},
         {218, tr("上月水表度数")}, {297, tr("本月水表度数")}, {380, tr("上月电表度数")}, {458, tr("本月电表度数")}};
@@ -168,15 +212,15 @@ ReadingsReceiptReport::ReadingsReceiptReport(const billing::Receipt &receipt)
 
     ReportBand &lines = detail();
     lines.height = 22;
-    lines.add(lineValue(
-        5, 93, 2, data, [](const Line &l) { return l.fymc; }, false));
-    lines.add(lineValue(105, 26, 2, data, [](const Line &l) { return plain(l.dj); }));
-    lines.add(lineValue(135, 28, 2, data, [](const Line &l) { return plain(l.sl); }));
-    lines.add(lineValue(166, 49, 2, data, [](const Line &l) { return l.ssje.toReceiptString(); }));
-    lines.add(lineValue(237, 57, 2, data, [](const Line &l) { return plain(l.scsbsl); }));
-    lines.add(lineValue(309, 65, 2, data, [](const Line &l) { return plain(l.bcsbsl); }));
-    lines.add(lineValue(387, 68, 2, data, [](const Line &l) { return plain(l.scdbsl); }));
-    lines.add(lineValue(459, 81, 2, data, [](const Line &l) { return plain(l.bcdbsl); }));
+    addLineValues(
+        lines, 5, 93, 2, data, [](const Line &l) { return l.fymc; }, Cell::Text);
+    addLineValues(lines, 105, 26, 2, data, [](const Line &l) { return plain(l.dj); });
+    addLineValues(lines, 135, 28, 2, data, [](const Line &l) { return plain(l.sl); });
+    addLineValues(lines, 166, 49, 2, data, [](const Line &l) { return l.ssje.toReceiptString(); });
+    addLineValues(lines, 237, 57, 2, data, [](const Line &l) { return plain(l.scsbsl); });
+    addLineValues(lines, 309, 65, 2, data, [](const Line &l) { return plain(l.bcsbsl); });
+    addLineValues(lines, 387, 68, 2, data, [](const Line &l) { return plain(l.scdbsl); });
+    addLineValues(lines, 459, 81, 2, data, [](const Line &l) { return plain(l.bcdbsl); });
     lines.add(ReportItem::line(QPointF(0, 18), QPointF(543, 18)));
     // The cell borders reach up to the rule above (the row before, or the column heads), so that the table has no
     // gaps between its rows.
@@ -193,22 +237,17 @@ ReadingsReceiptReport::ReadingsReceiptReport(const billing::Receipt &receipt)
     totals.add(caption(280, 6, tr("实收金额:")));
     totals.add(value(341, 6, 199, data, [](const billing::Receipt &r) { return r.received; }));
     totals.add(caption(9, 29, tr("手工单号:")));
-    totals.add(value(
-        70, 29, 77, data, [](const billing::Receipt &r) { return r.sgdh; }, false));
+    totals.add(value(70, 29, 77, data, [](const billing::Receipt &r) { return r.sgdh; }));
     totals.add(caption(147, 29, tr("操作员:")));
     totals.add(value(195, 29, 46, data, [](const billing::Receipt &r) { return r.operatorCode; }));
     totals.add(caption(241, 29, tr("打印时间:")));
     totals.add(value(301, 29, 239, data, [](const billing::Receipt &r) { return r.printTime(); }));
-    totals.add(value(
-        8, 54, 190, data, [](const billing::Receipt &r) { return r.remark; }, false));
+    totals.add(clippedValue(8, 54, 190, data, [](const billing::Receipt &r) { return r.remark; }));
     totals.add(caption(280, 54, tr("大写金额:")));
     totals.add(value(341, 54, 199, data, [](const billing::Receipt &r) { return r.receivedInCapitals; }));
-    totals.add(value(
-        8, 74, 190, data, [](const billing::Receipt &r) { return r.phone; }, false));
-    totals.add(value(
-        8, 92, 190, data, [](const billing::Receipt &r) { return r.address; }, false));
-    totals.add(value(
-        8, 111, 190, data, [](const billing::Receipt &r) { return r.other; }, false));
+    totals.add(clippedValue(8, 74, 190, data, [](const billing::Receipt &r) { return r.phone; }));
+    totals.add(clippedValue(8, 92, 190, data, [](const billing::Receipt &r) { return r.address; }));
+    totals.add(clippedValue(8, 111, 190, data, [](const billing::Receipt &r) { return r.other; }));
 }
 
 namespace receipts {

@@ -11,6 +11,7 @@
 #include "reports/ui/queryfields.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,10 @@ QComboBox *ArrearsWindow::roomChoice(const QString &name)
     room->setObjectName(name);
     room->setEditable(true);
     room->setMinimumWidth(120);
+    // The text is a prefix of room numbers: the list only suggests, it never completes what was typed, and
+    // Enter does not add the typed text to the list.
+    room->setInsertPolicy(QComboBox::NoInsert);
+    room->completer()->setCompletionMode(QCompleter::PopupCompletion);
     return room;
 }
 
@@ -238,12 +243,20 @@ void ArrearsWindow::writeOff()
         return;
     }
     const auto value = [rows](const char *field) { return rows->currentValue(QLatin1String(field)).toString(); };
-    const QString fjbh = value("fjbh");
-    const QString zdlsh = value("zdlsh");
-    if (!askYesNo(ArrearsWriteOff::question(fjbh, value("fjmc"), zdlsh)))
-        return;
+    const ArrearsWriteOff writeOff(databaseConnections()->adoacccon());
     QString error;
-    const std::optional<int> lines = ArrearsWriteOff(databaseConnections()->adoacccon()).writeOff(zdlsh, fjbh, &error);
+    const std::optional<reports::ArrearsDocument> document = writeOff.document(value("zdlsh"), value("fjbh"), &error);
+    if (!document) {
+        showMessage(error);
+        return;
+    }
+    if (document->lines.isEmpty()) {
+        showMessage(ArrearsWriteOff::goneMessage());
+        return;
+    }
+    if (!askYesNo(ArrearsWriteOff::question(value("fjmc"), *document)))
+        return;
+    const std::optional<int> lines = writeOff.writeOff(*document, &error);
     if (!lines) {
         showMessage(error);
         return;

@@ -99,7 +99,7 @@ std::unique_ptr<BandedReport> situation(QSqlQueryModel *model)
 
 std::unique_ptr<BandedReport> history(QSqlQueryModel *model)
 {
-    return listReport(QCoreApplication::translate("rentalreports", "房房间出租历史报表"), QPageLayout::Portrait, model,
+    return listReport(QCoreApplication::translate("rentalreports", "房间出租历史报表"), QPageLayout::Portrait, model,
                       {{QT_TRANSLATE_NOOP("rentalreports", "房间编号"), "fjbh", 80},
                        {QT_TRANSLATE_NOOP("rentalreports", "房间名称"), "fjmc", 104},
                        {QT_TRANSLATE_NOOP("rentalreports", "房间类型"), "fjlx", 70},

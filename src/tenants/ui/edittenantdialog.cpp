@@ -17,7 +17,8 @@ EditTenantDialog::EditTenantDialog(int iid, const tenants::TenantTexts &texts, Q
 bool EditTenantDialog::saveTenant()
 {
     const tenants::TenantTexts t = texts();
-    warnAboutIdNumber(t.zjhm);
+    if (!confirmIdNumber(t.zjhm))
+        return false;
     QString error;
     if (!tenants::TenantRegister(databaseConnections()->adoacccon()).update(m_iid, t, &error)) {
         showMessage(error);

@@ -61,7 +61,12 @@ void NewTenantDialog::clearCard()
 bool NewTenantDialog::saveTenant()
 {
     const TenantTexts t = texts();
-    warnAboutIdNumber(t.zjhm);
+    if (const std::optional<Refusal> refusal = tenants::newTenantRefusal(t)) {
+        m_fields.refuse(*refusal);
+        return false;
+    }
+    if (!confirmIdNumber(t.zjhm))
+        return false;
     QString error;
     if (!tenants::TenantRegister(databaseConnections()->adoacccon())
              .add(tenants::NewTenant{t, today(), m_reader->photoPath()}, &error)) {

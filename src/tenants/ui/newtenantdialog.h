@@ -13,7 +13,7 @@ class NewTenantDialog : public TenantEntryForm
 public:
     explicit NewTenantDialog(QWidget *parent = nullptr);
 
-    // "保存": writes the tenant (no field is required), then empties the form; true when written.
+    // "保存": writes the tenant (a name is required), then empties the form; true when written.
     bool saveTenant();
     // "返回", Esc and closing: refused while a card is being read.
     void reject() override;

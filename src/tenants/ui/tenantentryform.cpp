@@ -127,9 +127,11 @@ void TenantEntryForm::fillOptionLists()
     }
 }
 
-void TenantEntryForm::warnAboutIdNumber(const QString &number)
+bool TenantEntryForm::confirmIdNumber(const QString &number) const
 {
-    const QString warning = tenants::idNumberWarning(number);
-    if (!warning.isEmpty())
-        showMessage(QStringLiteral("提示"), warning);
+    const QString question = tenants::idNumberQuestion(number);
+    if (question.isEmpty() || askYesNo(question))
+        return true;
+    m_fields.focus(QStringLiteral("zjhm"));
+    return false;
 }

@@ -34,8 +34,9 @@ protected:
     void setSidePanel(QWidget *panel);
     // Below the fields, above the buttons.
     void addBelowFields(QWidget *widget);
-    // Tells the operator about an identity number that looks wrong; the save goes on.
-    static void warnAboutIdNumber(const QString &number);
+    // Asks, while the tenant is still on screen, whether an identity number that looks wrong is to be saved as
+    // it is; No puts the focus on the number. True when the save goes on.
+    bool confirmIdNumber(const QString &number) const;
 
     TextFields<tenants::TenantTexts> m_fields{this};
 

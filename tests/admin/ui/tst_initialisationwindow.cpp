@@ -2,12 +2,17 @@
 #include "admin/databasebackup.h"
 #include "admin/ui/adminfixture.h"
 #include "admin/ui/initialisationwindow.h"
+#include "app/programsettings.h"
+#include "app/ui/mainwindow.h"
 #include "common/testclock.h"
 #include "common/testregistry.h"
 #include "common/widgets.h"
 #include "platform/ui/filechooser.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +84,40 @@ private slots:
             QVERIFY2(f.count("select count(*) from " + table) == 0, qPrintable(table));
         QCOMPARE(f.count("select count(*) from zf_sfxmb"), 3);
         QCOMPARE(f.localLines(), 0);
+    }
+
+    // Opened in the frame as the menu opens it, the window goes, frame and all, after "返回" and after a
+    // finished initialisation; a refused one leaves it open.
+    void leavesTheFrame_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("back") << "back" << false << false;
+        QTest::newRow("initialised") << "initialise" << true << false;
+        QTest::newRow("not initialised") << "initialise" << false << true;
+    }
+    void leavesTheFrame()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, yes);
+        QFETCH(bool, open);
+        OfficeFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QTemporaryDir home;
+        ProgramSettings settings(home.filePath(QStringLiteral("lanting")));
+        MainWindow frame(f.data, &settings);
+        frame.show();
+        QPointer<InitialisationWindow> window = new InitialisationWindow;
+        frame.showChild(window);
+        f.prompt.answer({yes, false});
+        QTest::mouseClick(::button(*window, button), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window.isNull(), !open);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frame.clientArea()->subWindowList().size(), open ? 1 : 0);
+        QCOMPARE(f.prompt.texts().contains(QStringLiteral("数据清除成功！")), button == "initialise" && yes);
     }
 
     void answeringNoChangesNothing()

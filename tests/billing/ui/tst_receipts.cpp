@@ -188,6 +188,57 @@ private slots:
         QVERIFY(wordOf(*words, QStringLiteral("补打")));
     }
 
+    // Long figures are printed smaller, each inside its own column: a quantity never runs into the amount
+    // beside it, and the amount in capitals of a received figure below the fen states that very figure.
+    void figuresKeepToTheirColumns_data()
+    {
+        using Bounds = QList<std::tuple<QString, qreal, qreal>>;
+        QTest::addColumn<bool>("meterColumns");
+        QTest::addColumn<Bounds>("bounds");
+        const QString capitals = QStringLiteral("壹佰贰拾叁万肆仟陆佰伍拾捌元壹角捌分伍厘");
+        QTest::newRow("narrow")
+            << false << Bounds{{"0.6", 92, 120},        {"150.5", 120, 143},      {"90.30", 143, 200},
+                               {"12345.678", 92, 120},  {"99999.5", 120, 143},    {"1234567.89", 143, 200},
+                               {"1234658.19", 69, 200}, {"1234658.185", 69, 200}, {"NO.2024-05-06-0001", 70, 200},
+                               {capitals, 69, 200}};
+        QTest::newRow("with meter readings")
+            << true << Bounds{{"0.6", 105, 131},         {"150.5", 135, 163},
+                              {"90.30", 166, 215},       {"12345.678", 105, 131},
+                              {"99999.5", 135, 163},     {"1234567.89", 166, 215},
+                              {"123456789", 237, 294},   {"123499999", 309, 374},
+                              {"1234658.185", 341, 540}, {"NO.2024-05-06-0001", 70, 147},
+                              {capitals, 341, 540}};
+    }
+    void figuresKeepToTheirColumns()
+    {
+        using Bounds = QList<std::tuple<QString, qreal, qreal>>;
+        QFETCH(bool, meterColumns);
+        QFETCH(Bounds, bounds);
+        billing::Receipt receipt = sampleReceipt(0);
+        receipt.lines = {receiptLine("电费", "0.6", "150.5", "90.3"),
+                         receiptLine("水费", "12345.678", "99999.5", "1234567.89", {123456789, 123499999, 0, 0})};
+        receipt.due = QStringLiteral("1234658.19");
+        receipt.discount = QStringLiteral("0.005");
+        receipt.received = QStringLiteral("1234658.185");
+        receipt.receivedInCapitals = billing::amountInCapitals(*Decimal::parse(receipt.received));
+        receipt.sgdh = QStringLiteral("NO.2024-05-06-0001");
+        QString error;
+        const auto words = print(*receipts::make(receipt, meterColumns), QTest::currentDataTag(), &error);
+        QVERIFY2(words, qPrintable(error));
+        for (const auto &[text, left, right] : bounds) {
+            const PdfWord *word = wordOf(*words, text);
+            QVERIFY2(word, qPrintable(text));
+            const qreal from = word->box.left() / PointsPerPixel;
+            const qreal to = word->box.right() / PointsPerPixel;
+            QVERIFY2(from >= left - 1 && to <= right,
+                     qPrintable(QStringLiteral("%1 from %2 to %3").arg(text).arg(from).arg(to)));
+        }
+        if (!meterColumns) {
+            for (const PdfWord &word : *words)
+                QVERIFY2(word.box.right() / PointsPerPixel < 200, qPrintable(word.text));
+        }
+    }
+
     // The print option chooses the layout; the receipt previewed from the dialog before "确定" is the one printed
     // after it, with the hand-written number the document stores (that of the last line).
     void previewAndPrintoutAgree_data()
@@ -233,6 +284,35 @@ private slots:
         QCOMPARE(f.text("select sgdh from zf_fjsfhzb"), QStringLiteral("NO.2"));
         QCOMPARE(printed->contains(QStringLiteral("上月电表度数")), meterColumns);
         QVERIFY(printed->contains(QStringLiteral("伍佰元整")));
+    }
+
+    // Settled as a clerk would: 0.85 × 150.5 is due and received as 127.925, and the capitals say so to the 厘
+    // rather than round to a figure the receipt does not print.
+    void capitalsStateTheReceivedFigure()
+    {
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        ProgramSettings settings(m_dir.filePath(QStringLiteral("lanting")));
+        settings.strdysd = QStringLiteral("0");
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        choice(window, "xmmc")->setEditText(QStringLiteral("卫生费"));
+        box(window, "dj")->setText(QStringLiteral("0.85"));
+        box(window, "sl")->setText(QStringLiteral("150.5"));
+        QVERIFY(window.saveLine());
+        f.prompt.answer({true});
+        onNextDialog<SettlementDialog>([](SettlementDialog *dialog) {
+            box(*dialog, "zkje")->setText(QStringLiteral("0"));
+            dialog->confirm();
+        });
+        window.settle();
+        QString error;
+        const auto printed = readPdfPageText(f.receiptFile(), 1, &error);
+        QVERIFY2(printed, qPrintable(error));
+        QVERIFY2(printed->contains(QStringLiteral("127.925")), qPrintable(*printed));
+        QVERIFY2(printed->contains(QStringLiteral("壹佰贰拾柒元玖角贰分伍厘")), qPrintable(*printed));
+        QVERIFY2(printed->contains(QStringLiteral("150.5")), qPrintable(*printed));
+        QVERIFY2(!printed->contains(QStringLiteral("150.5127")), qPrintable(*printed));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "reports/arrearsdata.h"
 #include "reports/ui/arrearswindow.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -71,6 +72,43 @@ private slots:
         QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z1|10", "Z2|101", "Z3|102", "Z9|10%"}));
         QCOMPARE(sum(window, "otherReceived"), QStringLiteral("745.5"));
         QVERIFY(f.prompt.texts().isEmpty());
+    }
+
+    // What is typed in the room box stays the beginning of room numbers, as typed: the box does not complete
+    // "2" to the first room number that begins with it, and Enter adds nothing to its list.
+    void typedRoomStaysAPrefix_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a room number's first digit") << 0 << "2" << QStringList{"Z4|210"};
+        QTest::newRow("a whole room number and more") << 0 << "10" << QStringList{"Z1|10", "Z2|101", "Z1|10"};
+        QTest::newRow("other charges by first digit")
+            << 1 << "1" << QStringList{"Z1|10", "Z2|101", "Z3|102", "Z9|10%", "Z3|102"};
+        QTest::newRow("a percent sign typed") << 1 << "10%" << QStringList{"Z9|10%"};
+    }
+    void typedRoomStaysAPrefix()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        ArrearsFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        for (const char *room : {"201", "210", "10", "101", "102", "10%"})
+            QVERIFY(f.exec("insert into zf_fjb(fjbh) values(:r)", {{"r", QString::fromUtf8(room)}}));
+        ArrearsWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        child<QTabWidget>(window, "tabs")->setCurrentIndex(tab);
+        box(window, "from")->setText(QStringLiteral("2024-04-01"));
+        QComboBox *room = choice(window, tab == 0 ? "meterRoom" : "otherRoom");
+        QTest::keyClicks(room->lineEdit(), typed);
+        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+        QCOMPARE(room->currentText(), typed);
+        QCOMPARE(room->count(), 6);
+        QTest::mouseClick(button(window, tab == 0 ? "meterFind" : "otherFind"), Qt::LeftButton);
+        QCOMPARE(rooms(tab == 0 ? grid(window) : child<DataGrid>(window, "otherGrid")), expected);
+        QCOMPARE(room->currentText(), typed);
     }
 
     void refusedFilters_data()
@@ -144,7 +182,9 @@ private slots:
         f.prompt.answer({true});
         window.writeOff();
         QCOMPARE(f.prompt.texts(),
-                 (QStringList{QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？"),
+                 (QStringList{QStringLiteral("您确定要删除房间号为10名称为 东区10室;自动流水号 Z1的记录吗？\n"
+                                             "这张单据的以下3条未结算收费将全部删除：\n"
+                                             "电费 10.01\n电费 0.03\n房租租金 1200\n合计实收金额：1210.04"),
                               QStringLiteral("整张收费单据已删除成功！")}));
         QCOMPARE(rooms(child<DataGrid>(window, "otherGrid")), (QStringList{"Z2|101", "Z3|102", "Z9|10%"}));
         QCOMPARE(sum(window, "otherReceived"), QStringLiteral("-454.5"));
@@ -206,6 +246,42 @@ private slots:
                  std::optional<int>(0));
         QCOMPARE(scalar(other(), QStringLiteral("select count(*) from zf_fjsfmxlsb")).toInt(), 1);
         closeConnection(QStringLiteral("other_workstation"));
+    }
+
+    // Local lines whose server copies are gone (written off, settled, or never written there when the
+    // workstation went down while saving) are dropped when the room's charges are opened, and the notice says
+    // what became of them without claiming one cause.
+    void droppedLinesAreExplained_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<int>("gone");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *e = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s: one line", e) << engine << 1;
+            QTest::addRow("%s: both lines", e) << engine << 2;
+        }
+    }
+    void droppedLinesAreExplained()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(int, gone);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        const billing::PendingLines lines(f.local(), f.db());
+        QString error;
+        for (const auto &[item, amount] : {std::pair("押金", 500), std::pair("卫生费", 15)})
+            QVERIFY2(lines.add(BillingFixture::line(ChargesFixture::Room, QString::fromUtf8(item), amount), &error),
+                     qPrintable(error));
+        QVERIFY(f.exec(gone == 2 ? "delete from zf_fjsfmxlsb" : "delete from zf_fjsfmxlsb where fymc='押金'"));
+        RoomChargesWindow charges(ChargesFixture::room());
+        QCOMPARE(
+            f.prompt.texts(),
+            QStringList{QStringLiteral("本机有%1条收费记录在服务器上没有对应的记录（可能已经结算、已被核销，或者保存时"
+                                       "没有写到服务器上），已从本机的收费明细中删除。请在已结算的收费单据中核对，"
+                                       "如仍需收取，请重新录入。")
+                            .arg(gone)});
+        QCOMPARE(child<DataGrid>(charges, "pendingGrid")->rowCount(), 2 - gone);
+        QCOMPARE(f.localCount(QStringLiteral("select count(*) from zf_fjsfmxlsb")), 2 - gone);
     }
 };
 

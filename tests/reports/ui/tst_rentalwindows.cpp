@@ -154,8 +154,9 @@ private slots:
         const auto text = readPdfPageText(f.pdf(), 1, &error);
         QVERIFY2(text, qPrintable(error));
         for (const char *expected :
-             {"房房间出租历史报表", "住户人数", "李四", "王五", "2024-05-31", "总记录数：4", "第1页/共1页"})
+             {"房间出租历史报表", "住户人数", "李四", "王五", "2024-05-31", "总记录数：4", "第1页/共1页"})
             QVERIFY2(text->contains(QString::fromUtf8(expected)), qPrintable(*text));
+        QVERIFY2(!text->contains(QStringLiteral("房房间")), qPrintable(*text));
 
         box(window, "tenant")->setText(QStringLiteral("赵六"));
         window.search();

@@ -7,6 +7,8 @@
 #include "tenants/ui/newtenantdialog.h"
 
 #include <QLabel>
+#include <functional>
+#include <memory>
 
 using tenants::TenantTexts;
 
@@ -57,6 +59,40 @@ std::optional<StoredTenant> storedTenant(const QSqlDatabase &db, const QString &
                         row.text("pyzjh"),   row.text("sfrz"),
                         row.text("picpath"), textformat::toDate(row.value("djrq"))};
 }
+// Types the text into the field key by key, Chinese characters as an input method hands them over.
+void typeText(QWidget *field, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Answers the one question and notes what the form showed while it was asked.
+class AskingPrompt : public Prompt
+{
+public:
+    AskingPrompt(bool answer, std::function<QString()> shown) : m_answer(answer), m_shown(std::move(shown))
+    {
+        Prompt::install(this);
+    }
+    void message(const QString &, const QString &text, Kind) override { asked << text; }
+    bool question(const QString &, const QString &text) override
+    {
+        asked << text;
+        onScreen << m_shown();
+        return m_answer;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
+    {
+        return std::nullopt;
+    }
+
+    QStringList asked;
+    QStringList onScreen;
+
+private:
+    bool m_answer;
+    std::function<QString()> m_shown;
+};
 } // namespace
 
 // The new-tenant and modify dialogs: the card read through the simulated reader into a stored tenant, no
@@ -194,27 +230,86 @@ private slots:
         QVERIFY(f.prompt.shown().isEmpty());
     }
 
-    void emptyFormIsSavedAndAWrongIdNumberOnlyWarns()
+    // A new tenant needs a name: a form without one (or with blanks only) is refused with the focus on the name,
+    // nothing written and the form as it was; a name alone is enough.
+    void aNewTenantNeedsAName_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("empty form") << QString() << QString() << false;
+        QTest::newRow("a mobile number only") << QString() << "13800001111" << false;
+        QTest::newRow("blanks for a name") << "  "
+                                           << "13800001111" << false;
+        QTest::newRow("a name alone") << "张三" << QString() << true;
+    }
+    void aNewTenantNeedsAName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mobile);
+        QFETCH(bool, saved);
         TenantFixture f;
         QVERIFY2(f.ready(), f.failure());
         NewTenantDialog form;
         form.show();
-        QSignalSpy saved(&form, &NewTenantDialog::tenantSaved);
-        QVERIFY(form.saveTenant());
-        QVERIFY(f.prompt.shown().isEmpty());
-        QCOMPARE(f.count("select count(*) from zf_fkxxb where fkxm='' and mz='' and picpath='' and sfrz='否'"), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSignalSpy written(&form, &NewTenantDialog::tenantSaved);
+        typeText(box(form, "fkxm"), name);
+        typeText(box(form, "sjhm"), mobile);
+        QTest::mouseClick(button(form, "save"), Qt::LeftButton);
+        QCOMPARE(f.count("select count(*) from zf_fkxxb"), saved ? 1 : 0);
+        QCOMPARE(written.count(), saved ? 1 : 0);
+        QCOMPARE(f.prompt.texts(), saved ? QStringList() : QStringList{"房客姓名不能为空！"});
+        QCOMPARE(form.focusWidget(), box(form, "fkxm"));
+        QCOMPARE(box(form, "sjhm")->text(), saved ? QString() : mobile);
+        if (saved)
+            QCOMPARE(f.count("select count(*) from zf_fkxxb where fkxm='张三' and mz='' and picpath='' and sfrz='否'"),
+                     1);
+    }
 
-        box(form, "fkxm")->setText(QStringLiteral("错号"));
-        box(form, "zjhm")->setText(QStringLiteral("110105194912310021"));
-        QVERIFY(form.saveTenant());
-        QCOMPARE(f.prompt.shown().size(), 1);
-        QCOMPARE(f.prompt.shown().first().title, QStringLiteral("提示"));
-        QCOMPARE(f.prompt.shown().first().text,
-                 QStringLiteral("证件号码“110105194912310021”的校验位或出生日期不正确，请核对。"));
-        QCOMPARE(f.text("select zjhm from zf_fkxxb where fkxm='错号'"), QStringLiteral("110105194912310021"));
-        QCOMPARE(saved.count(), 2);
-        QVERIFY(form.isVisible());
+    // An identity number that looks wrong is asked about while the tenant is still in the form: Yes saves it as
+    // typed and empties the form for the next tenant, No saves nothing and leaves the focus on the number. The
+    // modify dialog asks the same before it writes and closes.
+    void wrongIdNumberIsAskedAboutBeforeTheSave_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("new tenant, saved all the same") << false << true;
+        QTest::newRow("new tenant, to be corrected") << false << false;
+        QTest::newRow("modified tenant, saved all the same") << true << true;
+        QTest::newRow("modified tenant, to be corrected") << true << false;
+    }
+    void wrongIdNumberIsAskedAboutBeforeTheSave()
+    {
+        QFETCH(bool, modify);
+        QFETCH(bool, yes);
+        TenantFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.addTenant(QStringLiteral("旧名")));
+        const QString number = QStringLiteral("110105194912310021");
+        std::unique_ptr<TenantEntryForm> form;
+        if (modify)
+            form = std::make_unique<EditTenantDialog>(f.iidOf(QStringLiteral("旧名")), TenantTexts{});
+        else
+            form = std::make_unique<NewTenantDialog>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        typeText(box(*form, "fkxm"), QStringLiteral("错号"));
+        typeText(box(*form, "zjhm"), number);
+        AskingPrompt asking(yes, [&form] { return form->isVisible() ? form->texts().zjhm : QString(); });
+        QTest::mouseClick(button(*form, "save"), Qt::LeftButton);
+        Prompt::install(&f.prompt);
+        QCOMPARE(asking.asked,
+                 QStringList{"证件号码“110105194912310021”的校验位或出生日期不正确，请核对。\n仍要保存吗？"});
+        QCOMPARE(asking.onScreen, QStringList{number});
+        QCOMPARE(f.count("select count(*) from zf_fkxxb where fkxm='错号' and zjhm= :n", {{"n", number}}), yes ? 1 : 0);
+        QCOMPARE(form->isVisible(), modify ? !yes : true);
+        if (!yes) {
+            QCOMPARE(form->texts().zjhm, number);
+            QCOMPARE(form->focusWidget(), box(*form, "zjhm"));
+        } else if (!modify) {
+            QCOMPARE(form->texts().zjhm, QString());
+        }
     }
 
     void closingWaitsForTheRead()
