@@ -9,19 +9,22 @@ namespace {
 namespace fields = chargefields;
 
 // Reads typed texts in the order of the checks and keeps the first refusal; once refused, later reads change
-// nothing. An empty text (blanks only) reads as the given value.
+// nothing. An empty text (blanks only) reads as the given value. A number with more significant digits than every
+// engine keeps is refused under the field's caption.
 class TextReader
 {
 public:
-    Decimal number(const QString &field, const QString &text, Decimal emptyValue = Decimal())
+    Decimal number(const QString &field, const QString &caption, const QString &text, Decimal emptyValue = Decimal())
     {
         if (m_refusal || text.trimmed().isEmpty())
             return emptyValue;
         bool outOfRange = false;
-        if (const std::optional<Decimal> value = Decimal::parse(text, &outOfRange))
+        const std::optional<Decimal> value = Decimal::parse(text, &outOfRange);
+        if (value && value->isKeptExactly())
             return *value;
-        m_refusal = Refusal{field, outOfRange ? textformat::numberOutOfRangeMessage(text)
-                                              : textformat::notANumberMessage(text)};
+        m_refusal = Refusal{field, value        ? textformat::figureNotKeptMessage(caption, text)
+                                   : outOfRange ? textformat::numberOutOfRangeMessage(text)
+                                                : textformat::notANumberMessage(text)};
         return emptyValue;
     }
 
@@ -51,6 +54,31 @@ std::optional<Refusal> firstEmpty(const QList<std::pair<Refusal, QString>> &requ
     return std::nullopt;
 }
 
+// A computed figure with the fields of its operands and its result.
+struct FigureFields
+{
+    ComputedFigure figure;
+    QString first, second, result;
+};
+
+// The first figure of the list that cannot be kept, refused on the field of what cannot be kept.
+std::optional<Refusal> firstNotKept(const QList<FigureFields> &figures)
+{
+    for (const FigureFields &each : figures) {
+        if (!each.figure.isNotKept())
+            continue;
+        switch (each.figure.notKept) {
+        case ComputedFigure::Part::First:
+            return Refusal{each.first, each.figure.message};
+        case ComputedFigure::Part::Second:
+            return Refusal{each.second, each.figure.message};
+        case ComputedFigure::Part::Result:
+            return Refusal{each.result, each.figure.message};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Refusal> ChargeLine::checkItemName(const QString &name)
@@ -63,14 +91,18 @@ std::optional<Refusal> ChargeLine::checkItemName(const QString &name)
 std::variant<PendingLine, Refusal> ChargeLine::readOrdinary(const QString &name, const std::optional<ChargeItem> &item,
                                                             const OrdinaryTexts &texts)
 {
+    // An amount that cannot be kept is emptied as it is computed; that is said rather than that it is empty.
+    if (const std::optional<Refusal> refused =
+            firstNotKept({{amount(texts.price, texts.quantity), fields::Price, fields::Quantity, fields::Amount}}))
+        return *refused;
     if (const std::optional<Refusal> empty = firstEmpty({{{fields::Price, tr("单价不能为空！")}, texts.price},
                                                          {{fields::Amount, tr("金额 不能为空！")}, texts.amount}}))
         return *empty;
     TextReader read;
     PendingLine line;
-    line.dj = read.number(fields::Price, texts.price);
-    line.sl = read.number(fields::Quantity, texts.quantity, Decimal(1));
-    line.ysfje = read.number(fields::Amount, texts.amount);
+    line.dj = read.number(fields::Price, tr("单价"), texts.price);
+    line.sl = read.number(fields::Quantity, tr("数量"), texts.quantity, Decimal(1));
+    line.ysfje = read.number(fields::Amount, tr("金额"), texts.amount);
     line.nf = read.integer(fields::Year, texts.year);
     line.yf = read.integer(fields::Month, texts.month);
     if (read.refusal())
@@ -84,6 +116,12 @@ std::variant<PendingLine, Refusal> ChargeLine::readOrdinary(const QString &name,
 
 std::variant<PendingLine, Refusal> ChargeLine::readMeter(const QString &name, const MeterTexts &texts)
 {
+    if (const std::optional<Refusal> refused =
+            firstNotKept({{consumption(texts.lastReading, texts.thisReading), fields::ThisReading, fields::LastReading,
+                           fields::Consumption},
+                          {meterAmount(texts.consumption, texts.price), fields::Consumption, fields::MeterPrice,
+                           fields::MeterAmount}}))
+        return *refused;
     if (const std::optional<Refusal> empty =
             firstEmpty({{{fields::LastReading, tr("上月度数不能为空！")}, texts.lastReading},
                         {{fields::MeterYear, tr("年份不能为空！")}, texts.year},
@@ -94,14 +132,14 @@ std::variant<PendingLine, Refusal> ChargeLine::readMeter(const QString &name, co
                         {{fields::MeterAmount, tr("金额不能为空！")}, texts.amount}}))
         return *empty;
     TextReader read;
-    const Decimal last = read.number(fields::LastReading, texts.lastReading);
+    const Decimal last = read.number(fields::LastReading, tr("上月度数"), texts.lastReading);
     const int year = read.integer(fields::MeterYear, texts.year);
     const int month = read.integer(fields::MeterMonth, texts.month);
-    const Decimal current = read.number(fields::ThisReading, texts.thisReading);
+    const Decimal current = read.number(fields::ThisReading, tr("本月度数"), texts.thisReading);
     PendingLine line;
-    line.sl = read.number(fields::Consumption, texts.consumption);
-    line.dj = read.number(fields::MeterPrice, texts.price);
-    line.ysfje = read.number(fields::MeterAmount, texts.amount);
+    line.sl = read.number(fields::Consumption, tr("实际用量"), texts.consumption);
+    line.dj = read.number(fields::MeterPrice, tr("单价"), texts.price);
+    line.ysfje = read.number(fields::MeterAmount, tr("金额"), texts.amount);
     if (read.refusal())
         return *read.refusal();
     if (current < last)
@@ -168,14 +206,20 @@ LastReadingTexts ChargeLine::lastReadingTexts(const LastReading &last)
     return texts;
 }
 
-std::optional<QString> ChargeLine::amount(const QString &price, const QString &quantity)
+ComputedFigure ChargeLine::amount(const QString &price, const QString &quantity)
 {
-    return computedFigure(price, quantity, Operation::Product);
+    return computeFigure(price, quantity, Operation::Product, {tr("单价"), tr("数量"), tr("金额")});
 }
 
-std::optional<QString> ChargeLine::consumption(const QString &lastReading, const QString &thisReading)
+ComputedFigure ChargeLine::consumption(const QString &lastReading, const QString &thisReading)
 {
-    return computedFigure(thisReading, lastReading, Operation::Difference);
+    return computeFigure(thisReading, lastReading, Operation::Difference,
+                         {tr("本月度数"), tr("上月度数"), tr("实际用量")});
+}
+
+ComputedFigure ChargeLine::meterAmount(const QString &consumption, const QString &price)
+{
+    return computeFigure(consumption, price, Operation::Product, {tr("实际用量"), tr("单价"), tr("金额")});
 }
 
 } // namespace billing

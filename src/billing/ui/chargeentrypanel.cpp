@@ -64,12 +64,17 @@ ChargeEntryPanel::ChargeEntryPanel(const windowcatalogue::RoomArguments &room, Q
     m_panels->setObjectName(QStringLiteral("panels"));
     m_panels->addWidget(buildOrdinaryPanel());
     m_panels->addWidget(buildMeterPanel());
+    m_figureHint = hint(QString(), this);
+    m_figureHint->setObjectName(QStringLiteral("figureHint"));
+    m_figureHint->setWordWrap(true);
     connectComputations();
+    connect(m_panels, &QStackedWidget::currentChanged, this, &ChargeEntryPanel::showFigureHint);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addLayout(item);
     layout->addWidget(m_panels);
+    layout->addWidget(m_figureHint);
     layout->addStretch();
     setFixedWidth(330);
 }
@@ -143,12 +148,20 @@ void ChargeEntryPanel::connectComputations()
 {
     const auto ordinary = [this](const QString &name) { return m_ordinary.field<QLineEdit>(name); };
     const auto meter = [this](const QString &name) { return m_meter.field<QLineEdit>(name); };
-    computeOnChange({ordinary(Price), ordinary(Quantity)}, ordinary(Price), ordinary(Quantity), &ChargeLine::amount,
-                    ordinary(Amount));
-    computeOnChange({meter(LastReading), meter(ThisReading)}, meter(LastReading), meter(ThisReading),
-                    &ChargeLine::consumption, meter(Consumption));
-    computeOnChange({meter(Consumption), meter(MeterPrice)}, meter(Consumption), meter(MeterPrice), &ChargeLine::amount,
-                    meter(MeterAmount));
+    m_amount = new LiveComputation({ordinary(Price), ordinary(Quantity)}, ordinary(Price), ordinary(Quantity),
+                                   &ChargeLine::amount, ordinary(Amount));
+    m_consumption = new LiveComputation({meter(LastReading), meter(ThisReading)}, meter(LastReading),
+                                        meter(ThisReading), &ChargeLine::consumption, meter(Consumption));
+    m_meterAmount = new LiveComputation({meter(Consumption), meter(MeterPrice)}, meter(Consumption), meter(MeterPrice),
+                                        &ChargeLine::meterAmount, meter(MeterAmount), m_consumption);
+    for (const LiveComputation *computation : {m_amount, m_consumption, m_meterAmount})
+        connect(computation, &LiveComputation::notKeptChanged, this, &ChargeEntryPanel::showFigureHint);
+}
+
+// Why the panel shown has no amount, beside it: a save says the same.
+void ChargeEntryPanel::showFigureHint()
+{
+    m_figureHint->setText(meterPanelShown() ? firstNotKept({m_consumption, m_meterAmount}) : m_amount->notKept());
 }
 
 void ChargeEntryPanel::fillItems()

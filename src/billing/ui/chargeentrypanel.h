@@ -10,7 +10,9 @@
 #include <optional>
 #include <variant>
 
+class LiveComputation;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -48,6 +50,7 @@ private:
     QWidget *buildOrdinaryPanel();
     QWidget *buildMeterPanel();
     void connectComputations();
+    void showFigureHint();
 
     void showMeterPanel(bool meter);
     bool meterPanelShown() const;
@@ -74,4 +77,8 @@ private:
     QLineEdit *m_meterMonth = nullptr;
     QStackedWidget *m_panels = nullptr;
     QPushButton *m_save = nullptr;
+    LiveComputation *m_amount = nullptr;
+    LiveComputation *m_consumption = nullptr;
+    LiveComputation *m_meterAmount = nullptr;
+    QLabel *m_figureHint = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <optional>
 
+class LiveComputation;
+class QLabel;
 class QLineEdit;
 
 // "收费结算": the operator confirms the amount due, grants a discount, states what was received and sees the change;
@@ -29,6 +31,9 @@ public:
 
 private:
     void buildLayout();
+    void connectComputations();
+    // The three amounts as numbers; nothing, after the message, when one is not.
+    std::optional<billing::SettlementAmounts> readAmounts() const;
     // The receipt of what the dialog shows now.
     std::optional<billing::Receipt> receipt() const;
     bool requireAmount(const QString &field, const QString &message, bool focus) const;
@@ -37,4 +42,7 @@ private:
     QString m_fjbh;
     QList<billing::PendingLine> m_lines;
     std::optional<billing::Settlement::Settled> m_settled;
+    LiveComputation *m_received = nullptr;
+    LiveComputation *m_change = nullptr;
+    QLabel *m_figureHint = nullptr;
 };

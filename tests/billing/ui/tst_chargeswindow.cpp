@@ -170,6 +170,83 @@ private slots:
                  (QStringList{"2", "85.5", "171"}));
     }
 
+    // Typed key by key as the operator does: whatever the fields hold, 金额 (实际用量, the meter's 金额) is their
+    // figure now. One that cannot be kept is emptied, never left at the figure of an earlier key, the reason shows
+    // beside the panel, and "保存>>" says it and writes nothing; a sound figure typed next brings it back.
+    void aFigureThatCannotBeKeptIsNeverShownNorSaved_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("emptied");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("retyped");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("a product beyond the range")
+            << "卫生费" << QStringList{"dj=99999999", "sl=99999"} << QStringList{"je"}
+            << "金额" + textformat::numberOutOfRangeMessage("99999999×99999") << "je"
+            << "sl=9999"
+            << "je=999899990001";
+        QTest::newRow("a product of 16 digits")
+            << "卫生费" << QStringList{"dj=1234567.654321", "sl=1234.5"} << QStringList{"je"}
+            << textformat::figureNotKeptMessage("金额", "1524073769.259275") << "je"
+            << "sl=2"
+            << "je=2469135.308642";
+        QTest::newRow("a price beyond the range")
+            << "卫生费" << QStringList{"sl=2", "dj=10000000000000"} << QStringList{"je"}
+            << "单价" + textformat::numberOutOfRangeMessage("10000000000000") << "dj"
+            << "dj=1000000000000"
+            << "je=2000000000000";
+        QTest::newRow("a consumption beyond the range")
+            << "电费" << QStringList{"meterDj=0.6", "scds=-300000000000", "bcds=9000000000000"}
+            << QStringList{"sjyl", "meterJe"}
+            << "实际用量" + textformat::numberOutOfRangeMessage("9000000000000−-300000000000") << "sjyl"
+            << "scds=300000000000"
+            << "meterJe=5220000000000";
+        QTest::newRow("a meter amount of 16 digits")
+            << "电费" << QStringList{"scds=0", "bcds=1234567.654321", "meterDj=1234.5"} << QStringList{"meterJe"}
+            << textformat::figureNotKeptMessage("金额", "1524073769.259275") << "meterJe"
+            << "meterDj=2"
+            << "meterJe=2469135.308642";
+    }
+    void aFigureThatCannotBeKeptIsNeverShownNorSaved()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, emptied);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, retyped);
+        QFETCH(QString, figure);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        chooseItem(window, item);
+        const auto type = [&window](const QString &assignment) {
+            QLineEdit *edit = field(window, assignment.section(u'=', 0, 0));
+            edit->clear();
+            QTest::keyClicks(edit, assignment.section(u'=', 1));
+        };
+        for (const QString &assignment : typed)
+            type(assignment);
+        for (const QString &name : emptied)
+            QCOMPARE(field(window, name)->text(), QString());
+        QCOMPARE(child<QLabel>(window, "figureHint")->text(), message);
+        // An amount typed by hand does not make the figure of the fields savable.
+        QTest::keyClicks(field(window, emptied.constLast()), QStringLiteral("90"));
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{message});
+        QCOMPARE(window.focusWidget()->objectName(), focus);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+
+        type(retyped);
+        QCOMPARE(field(window, figure.section(u'=', 0, 0))->text(), figure.section(u'=', 1));
+        QCOMPARE(child<QLabel>(window, "figureHint")->text(), QString());
+    }
+
     void enterWalksEachPanel()
     {
         ChargesFixture f;
@@ -507,6 +584,70 @@ private slots:
                                     "1230|50|1100|1000|-180"}));
         QCOMPARE(f.text("select ssje from zf_fjsfhzb"), f.text("select ysfje from zf_fjsfhzb"));
         QCOMPARE(textformat::amount(scalar(f.db(), "select zkje from zf_fjsfhzb")), QStringLiteral("0"));
+    }
+
+    // The dialog's figures are never stale either: a received amount or a change that cannot be kept is emptied,
+    // says why beside the fields, and "确定" says it and settles nothing.
+    void settlementFiguresThatCannotBeKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("settles");
+        QTest::newRow("a discount that takes the received amount beyond the range")
+            << "zkje"
+            << "-9223372036000"
+            << "1230|-9223372036000|||"
+            << "实收金额" + textformat::numberOutOfRangeMessage("1230−-9223372036000") << false;
+        QTest::newRow("a discount of 16 digits")
+            << "zkje"
+            << "1234567890.1234567"
+            << "1230|1234567890.1234567|||" << textformat::figureNotKeptMessage("折扣金额", "1234567890.1234567")
+            << false;
+        // The change is not stored: the document is settled.
+        QTest::newRow("cash that takes the change beyond the range")
+            << "sx"
+            << "-9223372036000"
+            << "1230|0|1230|-9223372036000|"
+            << "找零" + textformat::numberOutOfRangeMessage("-9223372036000−1230") << true;
+    }
+    void settlementFiguresThatCannotBeKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        QFETCH(bool, settles);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        QString seen;
+        QString hint;
+        bool settled = false;
+        onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
+            box(*dialog, name)->clear();
+            QTest::keyClicks(box(*dialog, name), typed);
+            QStringList values;
+            for (const char *field : {"ysje", "zkje", "ssje", "sx", "zl"})
+                values << box(*dialog, field)->text();
+            seen = values.join(u'|');
+            hint = child<QLabel>(*dialog, "figureHint")->text();
+            f.prompt.answer({false});
+            settled = dialog->confirm();
+            if (!settled)
+                dialog->reject();
+        });
+        window.settle();
+        QCOMPARE(seen, shown);
+        QCOMPARE(hint, message);
+        QCOMPARE(settled, settles);
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), settles ? 1 : 0);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxb"), settles ? 3 : 0);
+        if (!settles)
+            QCOMPARE(f.prompt.texts(), QStringList{message});
     }
 
     // A month typed as a new user would, settled with a discount and cash: the document on the server, no pending
