@@ -23,6 +23,15 @@ Settlement::Settlement(QSqlDatabase local, QSqlDatabase server) : m_local(std::m
 {
 }
 
+std::optional<QString> Settlement::discountQuestion(const SettlementAmounts &amounts)
+{
+    // A refund (a negative amount due) without a discount asks nothing.
+    if (!amounts.discount.isNegative() && !amounts.discount.isZero() && amounts.discount > amounts.due)
+        return tr("折扣金额%1大于应收金额%2，实收金额为%3，您确定要这样结算吗？")
+            .arg(amounts.discount.toString(), amounts.due.toString(), amounts.received.toString());
+    return std::nullopt;
+}
+
 QString Settlement::nothingToSettleMessage()
 {
     return tr("没有收费记录要结算！");

@@ -57,6 +57,10 @@ public:
     std::optional<Settled> settle(const QList<PendingLine> &lines, const SettlementAmounts &amounts,
                                   const SettlingOperator &by, QString *error = nullptr) const;
 
+    // The question before settling with a discount above the amount due, which leaves a negative amount received;
+    // nothing for any other amounts.
+    static std::optional<QString> discountQuestion(const SettlementAmounts &amounts);
+
     static QString nothingToSettleMessage();
     static QString droppedLinesNotice(int count);
 

@@ -183,5 +183,11 @@ std::optional<billing::SettlementAmounts> SettlementDialog::readAmounts() const
             return std::nullopt;
         *amount = *number;
     }
+    if (const std::optional<QString> question = billing::Settlement::discountQuestion(amounts)) {
+        if (!askYesNo(*question)) {
+            m_fields.focus(Discount);
+            return std::nullopt;
+        }
+    }
     return amounts;
 }

@@ -32,7 +32,7 @@ public:
 private:
     void buildLayout();
     void connectComputations();
-    // The three amounts as numbers; nothing, after the message, when one is not.
+    // The three amounts as numbers, a discount above the amount due only after a Yes; nothing when refused.
     std::optional<billing::SettlementAmounts> readAmounts() const;
     // The receipt of what the dialog shows now.
     std::optional<billing::Receipt> receipt() const;

@@ -650,6 +650,52 @@ private slots:
             QCOMPARE(f.prompt.texts(), QStringList{message});
     }
 
+    // A discount above the amount due leaves a negative amount received: asked first, nothing settled on No.
+    void aDiscountAboveTheAmountDueAsks_data()
+    {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("received");
+        const QString above = QStringLiteral("折扣金额1300大于应收金额1230，实收金额为-70，您确定要这样结算吗？");
+        QTest::newRow("above, No") << "1300" << false << above << "";
+        QTest::newRow("above, Yes") << "1300" << true << above << "-70";
+        QTest::newRow("the whole amount due") << "1230" << true << ""
+                                              << "0";
+    }
+    void aDiscountAboveTheAmountDueAsks()
+    {
+        QFETCH(QString, discount);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QString, received);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        bool open = false;
+        onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
+            box(*dialog, "zkje")->clear();
+            QTest::keyClicks(box(*dialog, "zkje"), discount);
+            f.prompt.answer({yes, false});
+            dialog->confirm();
+            open = dialog->isVisible();
+            if (open)
+                dialog->reject();
+        });
+        window.settle();
+        const ScriptedPrompt::Shown asked = f.prompt.shown().value(0);
+        QCOMPARE(asked.text, question.isEmpty() ? QStringLiteral("您确定要打印单据吗？") : question);
+        QCOMPARE(asked.title, QStringLiteral("询问"));
+        QCOMPARE(asked.kind, Prompt::Kind::Question);
+        QCOMPARE(open, received.isEmpty());
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), received.isEmpty() ? 0 : 1);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), received.isEmpty() ? 3 : 0);
+        if (!received.isEmpty())
+            QCOMPARE(textformat::amount(scalar(f.db(), "select ssje from zf_fjsfhzb")), received);
+    }
+
     // A month typed as a new user would, settled with a discount and cash: the document on the server, no pending
     // line anywhere, the print question, the receipt, "收费成功！".
     void settlesTheMonthAndPrintsItsReceipt_data() { testdb::addEngineRows(); }
