@@ -257,8 +257,8 @@ void ChargeEntryPanel::fillLastReading()
 
 bool ChargeEntryPanel::saveLine()
 {
-    if (m_closed) {
-        showMessage(tr("此房间的退租收费已结算，房间已空闲，不能再录入收费项目！"));
+    if (!m_closed.isEmpty()) {
+        showMessage(m_closed);
         return false;
     }
     const QString name = m_item->currentText();
@@ -314,7 +314,7 @@ bool ChargeEntryPanel::confirmConsumption(const PendingLine &line) const
     return !question || askYesNo(*question);
 }
 
-bool ChargeEntryPanel::writeLine(PendingLine line, const QString &tenant) const
+bool ChargeEntryPanel::writeLine(PendingLine line, const QString &tenant)
 {
     const OperatorContext &by = currentOperator();
     QString error;
@@ -332,11 +332,22 @@ bool ChargeEntryPanel::writeLine(PendingLine line, const QString &tenant) const
     line.jzrq = Clock::current().today();
     line.fkiid = m_room.fkiid;
     line.fkxm = tenant;
-    if (!m_pending.add(line, &error)) {
+    // Another workstation may have cancelled the letting, or ended it, since the window opened.
+    bool gone = false;
+    const billing::ServerWork stillLet = [this, &gone](QString *reason) {
+        return billing::RoomCharges::lettingHolds(databaseConnections()->adoacccon(), m_room.fjbh, m_room.fkiid, reason,
+                                                  &gone);
+    };
+    if (m_pending.add({line}, stillLet, &error))
+        return true;
+    if (!gone) {
         showMessage(tr("收费记录没有保存：%1").arg(error));
         return false;
     }
-    return true;
+    showMessage(error);
+    takeNoMoreLines(error);
+    emit lettingGone();
+    return false;
 }
 
 void ChargeEntryPanel::clearEntry()
@@ -347,9 +358,9 @@ void ChargeEntryPanel::clearEntry()
         m_meter.setText(name, QString());
 }
 
-void ChargeEntryPanel::takeNoMoreLines()
+void ChargeEntryPanel::takeNoMoreLines(const QString &why)
 {
-    m_closed = true;
+    m_closed = why;
     m_save->setEnabled(false);
 }
 

@@ -103,6 +103,13 @@ void PendingLinesTab::settle()
     }
     SettlementDialog dialog(m_fjbh, prepared->lines, prepared->due, window());
     dialog.exec();
+    if (dialog.lettingGone()) {
+        // The lines' server copies went with the letting; they are dropped here as well.
+        dropOrphans();
+        showNewLine();
+        emit lettingGone();
+        return;
+    }
     if (!dialog.settled())
         return;
     if (dialog.settled()->roomFreed) {
@@ -112,4 +119,9 @@ void PendingLinesTab::settle()
     refreshTotal(true);
     reopen();
     showMessage(tr("收费成功！"));
+}
+
+void PendingLinesTab::stopSettling()
+{
+    m_settle->setEnabled(false);
 }

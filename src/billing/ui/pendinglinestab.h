@@ -31,10 +31,16 @@ public:
     void removeLine();
     // "收费结算收款".
     void settle();
+    // The room is no longer let to the window's tenant: its lines are not settled here.
+    void stopSettling();
+
+    const QString &room() const { return m_fjbh; }
 
 signals:
     // Check-out lines were settled and the room freed.
     void roomFreed();
+    // A settlement found the room no longer let to the tenant of its lines.
+    void lettingGone();
 
 private:
     QString m_fjbh;

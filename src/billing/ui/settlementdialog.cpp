@@ -159,9 +159,12 @@ bool SettlementDialog::confirm()
     const OperatorContext &by = currentOperator();
     QString error;
     m_settled = billing::Settlement(databaseConnections()->bdado(), databaseConnections()->adoacccon())
-                    .settle(m_lines, *amounts, {by.OperatorCode, by.OperatorUserId}, &error);
+                    .settle(m_lines, *amounts, {by.OperatorCode, by.OperatorUserId}, &error, &m_lettingGone);
     if (!m_settled) {
         showMessage(tr("收费结算没有完成，什么也没有保存：%1").arg(error));
+        // Nothing can be settled for this tenant any more.
+        if (m_lettingGone)
+            reject();
         return false;
     }
     if (!m_settled->warning.isEmpty())

@@ -28,6 +28,8 @@ public:
 
     // The document written by "确定", or nothing after "取消".
     const std::optional<billing::Settlement::Settled> &settled() const { return m_settled; }
+    // "确定" found the room no longer let to the tenant of the lines; the dialog closed without settling.
+    bool lettingGone() const { return m_lettingGone; }
 
 private:
     void buildLayout();
@@ -42,6 +44,7 @@ private:
     QString m_fjbh;
     QList<billing::PendingLine> m_lines;
     std::optional<billing::Settlement::Settled> m_settled;
+    bool m_lettingGone = false;
     LiveComputation *m_received = nullptr;
     LiveComputation *m_change = nullptr;
     QLabel *m_figureHint = nullptr;

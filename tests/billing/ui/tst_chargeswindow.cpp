@@ -336,13 +336,14 @@ private slots:
     }
 
     // Lines typed in land on both databases with every column; the entry is cleared but for the number, year
-    // and month; the tenant comes from the room, whatever key the opener passed.
+    // and month; the tenant's key comes from the opener, the name from the room.
     void savesLinesOnBothDatabases_data() { testdb::addEngineRows(); }
     void savesLinesOnBothDatabases()
     {
         LANTING_FETCH_ENGINE(engine);
         ChargesFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
+        QVERIFY2(f.exec("update zf_fjb set fkiid=99"), f.failure());
         windowcatalogue::RoomArguments room = ChargesFixture::room();
         room.fkiid = 99;
         RoomChargesWindow window(room);
@@ -856,6 +857,73 @@ private slots:
         QVERIFY(!window.saveLine());
         QCOMPARE(f.prompt.texts(), QStringList{"此房间的退租收费已结算，房间已空闲，不能再录入收费项目！"});
         QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+    }
+
+    // Workstation A ends the letting (出租取消, or a check-out settled there and the room let to someone else) while
+    // this window is open: a save, or a settlement already in its dialog, finds it under the room's lock, says
+    // so and writes nothing; the window then takes no further lines and settles nothing.
+    void aLettingEndedElsewhereTakesNoCharge_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("settling");
+        const QString cancelled = QStringLiteral("update zf_fjb set fjzt='空闲', fkxm='' where fjbh='A-101';"
+                                                 "delete from zf_fjsfmxlsb where fjbh='A-101'");
+        const QString letAgain = QStringLiteral("update zf_fjb set fkiid=8, fkxm='李四' where fjbh='A-101'");
+        for (const auto &[engine, name] :
+             {std::pair(Engine::Sqlite, "SQLite"), std::pair(Engine::Postgres, "PostgreSQL")}) {
+            QTest::addRow("%s: cancelled, then a save", name) << engine << cancelled << false;
+            QTest::addRow("%s: let to another, then a save", name) << engine << letAgain << false;
+            QTest::addRow("%s: cancelled in the dialog", name) << engine << cancelled << true;
+            QTest::addRow("%s: let to another in the dialog", name) << engine << letAgain << true;
+        }
+    }
+    void aLettingEndedElsewhereTakesNoCharge()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, change);
+        QFETCH(bool, settling);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QSqlDatabase a = f.scratch.open(QStringLiteral("workstationA"));
+        const auto endLetting = [&a, &change] {
+            Transaction onA(a);
+            for (const QString &statement : change.split(u';'))
+                QVERIFY(execute(a, statement));
+            QVERIFY(onA.commit());
+        };
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        chooseItem(window, QStringLiteral("押金"));
+        if (settling) {
+            QVERIFY(window.saveLine());
+            onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
+                endLetting();
+                QVERIFY(!dialog->confirm());
+            });
+            window.settle();
+            QCOMPARE(f.prompt.texts().value(0), QStringLiteral("收费结算没有完成，什么也没有保存：") +
+                                                    billing::RoomCharges::lettingGoneMessage(Room));
+        } else {
+            endLetting();
+            QVERIFY(!window.saveLine());
+            QCOMPARE(f.prompt.texts(), QStringList{billing::RoomCharges::lettingGoneMessage(Room)});
+            QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+        }
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 0);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxb"), 0);
+        // What A left stands: B's line is gone with a cancelled letting, and still owed by the old tenant else.
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), settling && change.contains("fkiid=8") ? 1 : 0);
+        QCOMPARE(f.text("select fkxm from zf_fjb"), change.contains("fkiid=8") ? QStringLiteral("李四") : QString());
+
+        QVERIFY(!button(window, "save")->isEnabled());
+        QVERIFY(!button(window, "settle")->isEnabled());
+        f.prompt.clear();
+        QVERIFY(!window.saveLine());
+        QCOMPARE(f.prompt.texts(), QStringList{billing::RoomCharges::lettingGoneMessage(Room)});
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), settling && change.contains("fkiid=8") ? 1 : 0);
+        a = QSqlDatabase();
+        closeConnection(QStringLiteral("workstationA"));
     }
 
     // The settled tab lists the tenant's settled lines of the room and their total; "查询" narrows them to the days
