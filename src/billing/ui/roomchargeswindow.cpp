@@ -83,6 +83,7 @@ void RoomChargesWindow::openWindow()
         edit->clear();
     m_entry->start();
     m_pending->refreshTotal();
+    m_pending->refreshOtherWorkstations();
 }
 
 void RoomChargesWindow::tabChosen(int index)

@@ -58,6 +58,21 @@ QStringList lineRows(const QSqlDatabase &db, const QString &table)
     return rows;
 }
 
+// A deposit line of 500 for the room's tenant, as the charges window writes it.
+billing::PendingLine depositLine(const QString &fjbh)
+{
+    billing::PendingLine line;
+    line.zdlsh = QStringLiteral("SF24050600200001");
+    line.fjbh = fjbh;
+    line.sflx = line.fymc = QStringLiteral("押金");
+    line.sl = Decimal(1);
+    line.dj = line.ysfje = line.ssje = Decimal(500);
+    line.jzrq = QDate(2024, 5, 6);
+    line.fkiid = 7;
+    line.fkxm = QStringLiteral("张三");
+    return line;
+}
+
 // As the operator picks the item from the list: picking the item shown already chooses it again.
 void chooseItem(RoomChargesWindow &window, const QString &name)
 {
@@ -924,6 +939,63 @@ private slots:
         QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), settling && change.contains("fkiid=8") ? 1 : 0);
         a = QSqlDatabase();
         closeConnection(QStringLiteral("workstationA"));
+    }
+
+    // Beside its own lines the window shows the room's unsettled lines of other workstations, read from the server
+    // copies, however their local keys and numbers meet this workstation's; a sum that cannot be read shows no
+    // figure and says why.
+    void showsTheLinesOfOtherWorkstations_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QString>("shown");
+        for (const auto &[engine, name] :
+             {std::pair(Engine::Sqlite, "SQLite"), std::pair(Engine::Postgres, "PostgreSQL")}) {
+            QTest::addRow("%s: none", name) << engine << QStringList() << "0条，合计0";
+            QTest::addRow("%s: two of another desk", name) << engine << QStringList{"500", "300.5"} << "2条，合计800.5";
+            QTest::addRow("%s: a sum beyond the range", name)
+                << engine << QStringList{"5000000000000", "5000000000000"} << "";
+        }
+    }
+    void showsTheLinesOfOtherWorkstations()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QStringList, theirs);
+        QFETCH(QString, shown);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        // This desk's line first, so that the other desk's first local key is the same, 1.
+        QVERIFY(billing::PendingLines(f.local(), f.db()).add(depositLine(Room)));
+        testdb::ScratchDatabase otherLocal(Engine::Sqlite);
+        QSqlDatabase a = f.scratch.open(QStringLiteral("workstationA"));
+        QSqlDatabase aLocal = otherLocal.open(QStringLiteral("workstationALocal"));
+        QList<billing::PendingLine> lines;
+        for (const QString &amount : theirs) {
+            billing::PendingLine line = depositLine(Room);
+            line.dj = line.ysfje = line.ssje = *Decimal::parse(amount);
+            lines << line;
+        }
+        // And one of another room, which does not count.
+        lines << depositLine(QStringLiteral("B-1"));
+        QString error;
+        QVERIFY2(billing::PendingLines(aLocal, a).add(lines, {}, &error), qPrintable(error));
+        {
+            RoomChargesWindow window(ChargesFixture::room());
+            window.show();
+            QCOMPARE(child<QLabel>(window, "otherLines")->text(), shown);
+            if (shown.isEmpty()) {
+                QCOMPARE(f.prompt.texts(), QStringList{"总金额超出了可以显示的数值范围！"});
+            } else {
+                QVERIFY2(f.prompt.texts().isEmpty(), qPrintable(f.prompt.texts().join(u'\n')));
+                // A line saved here is this desk's own.
+                QVERIFY(window.saveLine());
+                QCOMPARE(child<QLabel>(window, "otherLines")->text(), shown);
+                QCOMPARE(child<QLabel>(window, "pendingTotal")->text(), QStringLiteral("1000"));
+            }
+        }
+        a = aLocal = QSqlDatabase();
+        closeConnection(QStringLiteral("workstationA"));
+        closeConnection(QStringLiteral("workstationALocal"));
     }
 
     // The settled tab lists the tenant's settled lines of the room and their total; "查询" narrows them to the days
