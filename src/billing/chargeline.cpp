@@ -9,7 +9,8 @@ namespace {
 namespace fields = chargefields;
 
 // Reads typed texts in the order of the checks and keeps the first refusal; once refused, later reads change
-// nothing. An empty text (blanks only) reads as the given value.
+// nothing. An empty text (blanks only) reads as the given value. A number with more significant digits than every
+// engine keeps is refused under the field's caption.
 class TextReader
 {
 public:
@@ -50,6 +51,31 @@ std::optional<Refusal> firstEmpty(const QList<std::pair<Refusal, QString>> &requ
     return std::nullopt;
 }
 
+// A computed figure with the fields of its operands and its result.
+struct FigureFields
+{
+    ComputedFigure figure;
+    QString first, second, result;
+};
+
+// The first figure of the list that cannot be kept, refused on the field of what cannot be kept.
+std::optional<Refusal> firstNotKept(const QList<FigureFields> &figures)
+{
+    for (const FigureFields &each : figures) {
+        if (!each.figure.isNotKept())
+            continue;
+        switch (each.figure.notKept) {
+        case ComputedFigure::Part::First:
+            return Refusal{each.first, each.figure.message};
+        case ComputedFigure::Part::Second:
+            return Refusal{each.second, each.figure.message};
+        case ComputedFigure::Part::Result:
+            return Refusal{each.result, each.figure.message};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Refusal> ChargeLine::checkItemName(const QString &name)
@@ -62,6 +88,10 @@ std::optional<Refusal> ChargeLine::checkItemName(const QString &name)
 std::variant<PendingLine, Refusal> ChargeLine::readOrdinary(const QString &name, const std::optional<ChargeItem> &item,
                                                             const OrdinaryTexts &texts)
 {
+    // An amount that cannot be kept is emptied as it is computed; that is said rather than that it is empty.
+    if (const std::optional<Refusal> refused =
+            firstNotKept({{amount(texts.price, texts.quantity), fields::Price, fields::Quantity, fields::Amount}}))
+        return *refused;
     if (const std::optional<Refusal> empty = firstEmpty({{{fields::Price, tr("单价不能为空！")}, texts.price},
                                                          {{fields::Amount, tr("金额 不能为空！")}, texts.amount}}))
         return *empty;
@@ -83,6 +113,12 @@ std::variant<PendingLine, Refusal> ChargeLine::readOrdinary(const QString &name,
 
 std::variant<PendingLine, Refusal> ChargeLine::readMeter(const QString &name, const MeterTexts &texts)
 {
+    if (const std::optional<Refusal> refused =
+            firstNotKept({{consumption(texts.lastReading, texts.thisReading), fields::ThisReading, fields::LastReading,
+                           fields::Consumption},
+                          {meterAmount(texts.consumption, texts.price), fields::Consumption, fields::MeterPrice,
+                           fields::MeterAmount}}))
+        return *refused;
     if (const std::optional<Refusal> empty =
             firstEmpty({{{fields::LastReading, tr("上月度数不能为空！")}, texts.lastReading},
                         {{fields::MeterYear, tr("年份不能为空！")}, texts.year},
@@ -167,14 +203,20 @@ LastReadingTexts ChargeLine::lastReadingTexts(const LastReading &last)
     return texts;
 }
 
-std::optional<QString> ChargeLine::amount(const QString &price, const QString &quantity)
+ComputedFigure ChargeLine::amount(const QString &price, const QString &quantity)
 {
-    return computedFigure(price, quantity, Operation::Product);
+    return computeFigure(price, quantity, Operation::Product, {tr("单价"), tr("数量"), tr("金额")});
 }
 
-std::optional<QString> ChargeLine::consumption(const QString &lastReading, const QString &thisReading)
+ComputedFigure ChargeLine::consumption(const QString &lastReading, const QString &thisReading)
 {
-    return computedFigure(thisReading, lastReading, Operation::Difference);
+    return computeFigure(thisReading, lastReading, Operation::Difference,
+                         {tr("本月度数"), tr("上月度数"), tr("实际用量")});
+}
+
+ComputedFigure ChargeLine::meterAmount(const QString &consumption, const QString &price)
+{
+    return computeFigure(consumption, price, Operation::Product, {tr("实际用量"), tr("单价"), tr("金额")});
 }
 
 } // namespace billing

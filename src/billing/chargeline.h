@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/computedfigure.h"
 #include "billing/pendinglines.h"
 #include "billing/roomcharges.h"
 #include "data/refusal.h"
@@ -96,10 +97,12 @@ public:
     static std::optional<int> readingYear(const MeterTexts &texts);
     static LastReadingTexts lastReadingTexts(const LastReading &last);
 
-    // "金额" of "单价" × "数量" (and of "实际用量" × "单价"); "实际用量" of "本月度数" − "上月度数". Nothing while a
-    // text is empty or no number.
-    static std::optional<QString> amount(const QString &price, const QString &quantity);
-    static std::optional<QString> consumption(const QString &lastReading, const QString &thisReading);
+    // "金额" of "单价" × "数量", "实际用量" of "本月度数" − "上月度数", and the meter panel's "金额" of "实际用量" ×
+    // "单价". Nothing while a text is empty or no number; a figure that cannot be kept says why. A save is refused
+    // while one of its panel's figures cannot be kept, whatever "金额" holds.
+    static ComputedFigure amount(const QString &price, const QString &quantity);
+    static ComputedFigure consumption(const QString &lastReading, const QString &thisReading);
+    static ComputedFigure meterAmount(const QString &consumption, const QString &price);
 };
 
 } // namespace billing

@@ -98,6 +98,15 @@ std::optional<int> onServerCopies(const QSqlDatabase &server, const QString &sta
     return changed;
 }
 
+// Whether the server copy of those keys is the copy of the local line: by its own key kept in the local copy, or for
+// a line written before the local copy kept that key, by the local key and the number.
+bool isServerCopyOf(const PendingLine &line, int serverIid, int bdiid, const QString &zdlsh)
+{
+    if (line.serverIid > 0)
+        return line.serverIid == serverIid && line.iid == bdiid;
+    return line.iid == bdiid && line.zdlsh == zdlsh;
+}
+
 // Inserts and returns the new row's key.
 std::optional<int> insertReturningKey(const QSqlDatabase &db, const QString &sql,
                                       const std::function<void(Query &)> &bindValues, QString *error)
@@ -280,6 +289,37 @@ std::optional<LinesTotal> PendingLines::total(const QString &fjbh, QString *erro
                           {QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxlsb where fjbh= :fjbh  "),
                            {{QStringLiteral("fjbh"), fjbh}}},
                           error);
+}
+
+std::optional<PendingLines::OtherLines> PendingLines::ofOtherWorkstations(const QString &fjbh, QString *error) const
+{
+    const std::optional<QList<PendingLine>> here = ofRoom(fjbh, error);
+    if (!here)
+        return std::nullopt;
+    Query copies(m_server, QStringLiteral("select iid, bdiid, zdlsh, ssje from zf_fjsfmxlsb where fjbh= :fjbh "));
+    copies.bind(QStringLiteral("fjbh"), fjbh);
+    if (!copies.exec(error))
+        return std::nullopt;
+    OtherLines others;
+    std::optional<Decimal> total = Decimal();
+    while (copies.next()) {
+        const int serverIid = copies.number(QStringLiteral("iid"));
+        const int bdiid = copies.number(QStringLiteral("bdiid"));
+        const QString zdlsh = copies.text(QStringLiteral("zdlsh"));
+        if (std::any_of(here->cbegin(), here->cend(),
+                        [&](const PendingLine &line) { return isServerCopyOf(line, serverIid, bdiid, zdlsh); }))
+            continue;
+        bool ok = false;
+        const Decimal amount = Decimal::fromVariant(copies.value(QStringLiteral("ssje")), &ok);
+        total = ok ? total + std::optional(amount) : std::nullopt;
+        ++others.count;
+    }
+    if (!total) {
+        fail(error, tr("总金额超出了可以显示的数值范围！"));
+        return std::nullopt;
+    }
+    others.total = *total;
+    return others;
 }
 
 std::optional<QString> PendingLines::renumber(const QString &fjbh, QString *error) const

@@ -72,6 +72,14 @@ public:
     // What the local copies of the room add up to (ssje); nothing, with the reason, when it cannot be read.
     std::optional<LinesTotal> total(const QString &fjbh, QString *error = nullptr) const;
 
+    // The room's unsettled lines of other workstations: the server copies that are no copy of a line here.
+    struct OtherLines
+    {
+        int count = 0;
+        Decimal total;
+    };
+    std::optional<OtherLines> ofOtherWorkstations(const QString &fjbh, QString *error = nullptr) const;
+
     // Gives every line of the room the number of its first line (lowest iid), on both copies; the number, or
     // nothing with the reason. A room without lines gives an empty number.
     std::optional<QString> renumber(const QString &fjbh, QString *error = nullptr) const;

@@ -3,6 +3,7 @@
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
 #include "data/refusal.h"
+#include "data/roomlock.h"
 #include "data/textformat.h"
 
 namespace billing {
@@ -190,6 +191,37 @@ Statement RoomCharges::settledMeterLines(const QString &kind, std::optional<int>
     // Lines of one month keep the order they were settled in.
     statement.sql += QStringLiteral(" order by  yf, iid ");
     return statement;
+}
+
+bool RoomCharges::lettingHolds(const QSqlDatabase &server, const QString &fjbh, int fkiid, QString *error, bool *gone)
+{
+    bool ignored = false;
+    if (!gone)
+        gone = &ignored;
+    *gone = false;
+    QString reason;
+    switch (lockRoom(server, fjbh, &reason)) {
+    case RoomLock::Failed:
+        return fail(error, reason);
+    case RoomLock::NoSuchRoom:
+        *gone = true;
+        return fail(error, lettingGoneMessage(fjbh));
+    case RoomLock::Locked:
+        break;
+    }
+    Query room(server, QStringLiteral("select fjzt, fkiid from zf_fjb where fjbh= :fjbh "));
+    room.bind(QStringLiteral("fjbh"), fjbh);
+    if (!room.exec(error))
+        return false;
+    // A cancelled letting leaves the tenant's key in the row; the state tells.
+    *gone = !room.next() || room.text(QStringLiteral("fjzt")).trimmed() == QStringLiteral("空闲") ||
+            room.number(QStringLiteral("fkiid")) != fkiid;
+    return !*gone || fail(error, lettingGoneMessage(fjbh));
+}
+
+QString RoomCharges::lettingGoneMessage(const QString &fjbh)
+{
+    return tr("房间%1已不再出租给这位房客（出租已取消、已退租或已换了房客），收费没有保存！").arg(fjbh);
 }
 
 QString RoomCharges::deleteDocumentQuestion(const QString &fjbh, const QString &fjmc, const QString &zdlsh)

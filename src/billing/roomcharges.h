@@ -98,6 +98,14 @@ public:
     Statement settledMeterLines(const QString &kind, std::optional<int> year, std::optional<int> month,
                                 int fkiid) const;
 
+    // Whether the room is still let to the tenant of that key, read under the room's lock (lockRoom) inside the
+    // caller's server transaction, so that a letting cancelled, ended or handed to another tenant on another
+    // workstation cannot slip in before the caller's writes commit. False with the reason otherwise; *gone tells a
+    // letting that is no more from a read that failed.
+    static bool lettingHolds(const QSqlDatabase &server, const QString &fjbh, int fkiid, QString *error,
+                             bool *gone = nullptr);
+    static QString lettingGoneMessage(const QString &fjbh);
+
     static QString deleteDocumentQuestion(const QString &fjbh, const QString &fjmc, const QString &zdlsh);
     static QString notAdminMessage();
     // Deletes the settled document (lines and summary) and records it in the audit trail, in one transaction.

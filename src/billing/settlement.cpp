@@ -1,5 +1,6 @@
 #include "billing/settlement.h"
 
+#include "billing/roomcharges.h"
 #include "data/documentnumber.h"
 #include "data/query.h"
 #include "data/refusal.h"
@@ -21,6 +22,15 @@ std::optional<Decimal> sumOf(const QList<PendingLine> &lines)
 
 Settlement::Settlement(QSqlDatabase local, QSqlDatabase server) : m_local(std::move(local)), m_server(std::move(server))
 {
+}
+
+std::optional<QString> Settlement::discountQuestion(const SettlementAmounts &amounts)
+{
+    // A refund (a negative amount due) without a discount asks nothing.
+    if (!amounts.discount.isNegative() && !amounts.discount.isZero() && amounts.discount > amounts.due)
+        return tr("折扣金额%1大于应收金额%2，实收金额为%3，您确定要这样结算吗？")
+            .arg(amounts.discount.toString(), amounts.due.toString(), amounts.received.toString());
+    return std::nullopt;
 }
 
 QString Settlement::nothingToSettleMessage()
@@ -63,7 +73,8 @@ std::optional<Settlement::Preparation> Settlement::prepare(const QString &fjbh, 
 }
 
 std::optional<Settlement::Settled> Settlement::settle(const QList<PendingLine> &lines, const SettlementAmounts &amounts,
-                                                      const SettlingOperator &by, QString *error) const
+                                                      const SettlingOperator &by, QString *error,
+                                                      bool *lettingGone) const
 {
     if (lines.isEmpty()) {
         fail(error, nothingToSettleMessage());
@@ -91,6 +102,8 @@ std::optional<Settlement::Settled> Settlement::settle(const QList<PendingLine> &
         fail(error, server.isActive() ? local.errorText() : server.errorText());
         return std::nullopt;
     }
+    if (!lettingHolds(lines, error, lettingGone))
+        return std::nullopt;
     const std::optional<QString> zdlsh = drawDocumentNumber(m_server, fjbh, Clock::current().today(), by.userId, error);
     if (!zdlsh || !writeDocument(*zdlsh, lines, amounts, by, error) || (settled.roomFreed && !freeRoom(fjbh, error)) ||
         !PendingLines::removeServerCopies(m_server, lines, error) ||
@@ -144,6 +157,20 @@ bool Settlement::writeDocument(const QString &zdlsh, const QList<PendingLine> &l
                     {QStringLiteral("fkxm"), notNull(last.fkxm)},
                     {QStringLiteral("fkiid"), last.fkiid}},
                    error);
+}
+
+// A check-out's lines are settled while the room is still let to their tenant, and free it afterwards.
+bool Settlement::lettingHolds(const QList<PendingLine> &lines, QString *error, bool *gone) const
+{
+    const PendingLine &last = lines.constLast();
+    for (const PendingLine &line : lines) {
+        if (line.fkiid != last.fkiid) {
+            if (gone)
+                *gone = true;
+            return fail(error, RoomCharges::lettingGoneMessage(last.fjbh));
+        }
+    }
+    return RoomCharges::lettingHolds(m_server, last.fjbh, last.fkiid, error, gone);
 }
 
 bool Settlement::freeRoom(const QString &fjbh, QString *error) const

@@ -53,9 +53,15 @@ public:
     };
     // One server transaction: locks the room, draws the document number, writes the settled lines and the
     // summary row, frees the room after a check-out and deletes the server copies; then the local copies go.
-    // Refused, with nothing written, when the amount due is not the sum of the lines or a server copy is gone.
+    // Refused, with nothing written, when the amount due is not the sum of the lines, a server copy is gone, or
+    // the room is no longer let to the tenant of the lines (*lettingGone then tells).
     std::optional<Settled> settle(const QList<PendingLine> &lines, const SettlementAmounts &amounts,
-                                  const SettlingOperator &by, QString *error = nullptr) const;
+                                  const SettlingOperator &by, QString *error = nullptr,
+                                  bool *lettingGone = nullptr) const;
+
+    // The question before settling with a discount above the amount due, which leaves a negative amount received;
+    // nothing for any other amounts.
+    static std::optional<QString> discountQuestion(const SettlementAmounts &amounts);
 
     static QString nothingToSettleMessage();
     static QString droppedLinesNotice(int count);
@@ -64,6 +70,7 @@ private:
     bool writeDocument(const QString &zdlsh, const QList<PendingLine> &lines, const SettlementAmounts &amounts,
                        const SettlingOperator &by, QString *error) const;
     bool freeRoom(const QString &fjbh, QString *error) const;
+    bool lettingHolds(const QList<PendingLine> &lines, QString *error, bool *gone) const;
 
     QSqlDatabase m_local;
     QSqlDatabase m_server;

@@ -133,6 +133,16 @@ private slots:
                                                    << refused(fields::Year, textformat::notANumberMessage("2024.5"));
         QTest::newRow("a month that is no integer")
             << QStringList{"yf=五"} << true << refused(fields::Month, textformat::notANumberMessage("五"));
+        // The window empties an amount that cannot be kept; whatever the field holds then, the save says why.
+        QTest::newRow("a product beyond the range, an older amount shown")
+            << QStringList{"dj=99999999", "sl=99999", "je=999899990001"} << true
+            << refused(fields::Amount, "金额" + textformat::numberOutOfRangeMessage("99999999×99999"));
+        QTest::newRow("a product of 16 digits before an empty amount")
+            << QStringList{"dj=1234567.654321", "sl=1234.5", "je="} << true
+            << refused(fields::Amount, textformat::figureNotKeptMessage("金额", "1524073769.259275"));
+        QTest::newRow("an amount typed with 16 digits")
+            << QStringList{"je=1234567890.123456"} << true
+            << refused(fields::Amount, textformat::figureNotKeptMessage("金额", "1234567890.123456"));
     }
     void ordinaryLine()
     {
@@ -200,6 +210,16 @@ private slots:
         QTest::newRow("a reading below the last")
             << electricity << QStringList{"bcds=1199.99"}
             << refused(fields::ThisReading, ChargeLine::readingBelowLastMessage());
+        QTest::newRow("a consumption beyond the range, an older one shown")
+            << electricity << QStringList{"scds=-300000000000", "bcds=9000000000000"}
+            << refused(fields::Consumption,
+                       "实际用量" + textformat::numberOutOfRangeMessage("9000000000000−-300000000000"));
+        QTest::newRow("a meter amount of 16 digits, an older one shown")
+            << electricity << QStringList{"sjyl=1234567.654321", "meterDj=1234.5"}
+            << refused(fields::MeterAmount, textformat::figureNotKeptMessage("金额", "1524073769.259275"));
+        QTest::newRow("a reading typed with 16 digits")
+            << electricity << QStringList{"scds=0", "bcds=1234567890.123456", "sjyl=0"}
+            << refused(fields::ThisReading, textformat::figureNotKeptMessage("本月度数", "1234567890.123456"));
         QTest::newRow("a bad amount before a reading below the last")
             << electricity << QStringList{"bcds=99", "meterJe=x"}
             << refused(fields::MeterAmount, textformat::notANumberMessage("x"));
@@ -261,48 +281,97 @@ private slots:
         QCOMPARE(shown(std::nullopt, std::nullopt), QStringLiteral("|"));
     }
 
-    // Exactly, in the shortest form, once both texts are filled; a text that is no number or a result out of range
-    // gives nothing; a reading below the last gives a negative consumption.
+    // Exactly, in the shortest form, once both texts are filled; a text that is no number gives nothing, so that
+    // the field stays as it is; a figure that cannot be kept, or one of an operand that cannot, says why, so that
+    // the field is emptied; a reading below the last gives a negative consumption.
     void computesFigures_data()
     {
-        QTest::addColumn<bool>("product");
+        QTest::addColumn<QString>("figure");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::addColumn<QString>("figure");
-        QTest::newRow("0.1 × 3") << true << "0.1"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0.1 × 3") << "amount"
+                                 << "0.1"
                                  << "3"
                                  << "0.3";
-        QTest::newRow("the property fee by area") << true << "2"
+        QTest::newRow("the property fee by area") << "amount"
+                                                  << "2"
                                                   << "85.5"
                                                   << "171";
-        QTest::newRow("an empty quantity") << true << "2"
+        QTest::newRow("an empty quantity") << "amount"
+                                           << "2"
                                            << ""
                                            << "none";
-        QTest::newRow("a price that is no number") << true << "1.2.3"
+        QTest::newRow("a price that is no number") << "amount"
+                                                   << "1.2.3"
                                                    << "3"
                                                    << "none";
-        QTest::newRow("beyond the range") << true << "9000000000000"
-                                          << "2"
-                                          << "none";
-        QTest::newRow("consumption") << false << "1200"
+        QTest::newRow("a product beyond the range") << "amount"
+                                                    << "99999999"
+                                                    << "99999"
+                                                    << "金额" + textformat::numberOutOfRangeMessage("99999999×99999");
+        QTest::newRow("a product of 16 digits")
+            << "amount"
+            << "1234567.654321"
+            << "1234.5" << textformat::figureNotKeptMessage("金额", "1524073769.259275");
+        QTest::newRow("15 digits are kept") << "amount"
+                                            << "123456789.123456"
+                                            << "1"
+                                            << "123456789.123456";
+        QTest::newRow("a price beyond the range") << "amount"
+                                                  << "10000000000000"
+                                                  << "0"
+                                                  << "单价" + textformat::numberOutOfRangeMessage("10000000000000");
+        QTest::newRow("a quantity of 16 digits")
+            << "amount"
+            << "1"
+            << "1234567890.123456" << textformat::figureNotKeptMessage("数量", "1234567890.123456");
+        QTest::newRow("consumption") << "consumption"
+                                     << "1200"
                                      << "1350"
                                      << "150";
-        QTest::newRow("a reading below the last") << false << "1350"
+        QTest::newRow("a reading below the last") << "consumption"
+                                                  << "1350"
                                                   << "1200"
                                                   << "-150";
-        QTest::newRow("no reading yet") << false << "1200"
+        QTest::newRow("no reading yet") << "consumption"
+                                        << "1200"
                                         << ""
                                         << "none";
+        QTest::newRow("a consumption beyond the range")
+            << "consumption"
+            << "-300000000000"
+            << "9000000000000"
+            << "实际用量" + textformat::numberOutOfRangeMessage("9000000000000−-300000000000");
+        QTest::newRow("the meter amount") << "meterAmount"
+                                          << "150"
+                                          << "0.6"
+                                          << "90";
+        QTest::newRow("a meter amount of 16 digits")
+            << "meterAmount"
+            << "1234567.654321"
+            << "1234.5" << textformat::figureNotKeptMessage("金额", "1524073769.259275");
     }
     void computesFigures()
     {
-        QFETCH(bool, product);
+        QFETCH(QString, figure);
         QFETCH(QString, first);
         QFETCH(QString, second);
-        QFETCH(QString, figure);
-        const std::optional<QString> result =
-            product ? ChargeLine::amount(first, second) : ChargeLine::consumption(first, second);
-        QCOMPARE(result.value_or(QStringLiteral("none")), figure);
+        QFETCH(QString, expected);
+        const ComputedFigure result = figure == "amount"        ? ChargeLine::amount(first, second)
+                                      : figure == "consumption" ? ChargeLine::consumption(first, second)
+                                                                : ChargeLine::meterAmount(first, second);
+        switch (result.kind) {
+        case ComputedFigure::Kind::None:
+            QCOMPARE(QStringLiteral("none"), expected);
+            break;
+        case ComputedFigure::Kind::Figure:
+            QCOMPARE(result.text, expected);
+            break;
+        case ComputedFigure::Kind::NotKept:
+            QCOMPARE(result.message, expected);
+            break;
+        }
     }
 };
 

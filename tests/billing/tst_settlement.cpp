@@ -158,6 +158,28 @@ private slots:
         QCOMPARE(next->zdlsh, QStringLiteral("SF24050600200002"));
     }
 
+    // Only a discount above the amount due asks, refunds included; none, a surcharge or the whole amount do not.
+    void aDiscountAboveTheAmountDueAsks_data()
+    {
+        QTest::addColumn<int>("due");
+        QTest::addColumn<int>("discount");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("above") << 1230 << 1300 << "折扣金额1300大于应收金额1230，实收金额为-70，您确定要这样结算吗？";
+        QTest::newRow("the whole amount") << 1230 << 1230 << "";
+        QTest::newRow("a surcharge") << 1230 << -20 << "";
+        QTest::newRow("a refund") << -500 << 0 << "";
+        QTest::newRow("a discount on a refund")
+            << -500 << 100 << "折扣金额100大于应收金额-500，实收金额为-600，您确定要这样结算吗？";
+    }
+    void aDiscountAboveTheAmountDueAsks()
+    {
+        QFETCH(int, due);
+        QFETCH(int, discount);
+        QFETCH(QString, question);
+        const billing::SettlementAmounts amounts{Decimal(due), Decimal(discount), Decimal(due - discount)};
+        QCOMPARE(Settlement::discountQuestion(amounts).value_or(QString()), question);
+    }
+
     void aCheckOutFreesTheRoom_data() { testdb::addEngineRows(); }
     void aCheckOutFreesTheRoom()
     {

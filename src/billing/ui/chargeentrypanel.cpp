@@ -64,12 +64,17 @@ ChargeEntryPanel::ChargeEntryPanel(const windowcatalogue::RoomArguments &room, Q
     m_panels->setObjectName(QStringLiteral("panels"));
     m_panels->addWidget(buildOrdinaryPanel());
     m_panels->addWidget(buildMeterPanel());
+    m_figureHint = hint(QString(), this);
+    m_figureHint->setObjectName(QStringLiteral("figureHint"));
+    m_figureHint->setWordWrap(true);
     connectComputations();
+    connect(m_panels, &QStackedWidget::currentChanged, this, &ChargeEntryPanel::showFigureHint);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addLayout(item);
     layout->addWidget(m_panels);
+    layout->addWidget(m_figureHint);
     layout->addStretch();
     setFixedWidth(330);
 }
@@ -143,12 +148,20 @@ void ChargeEntryPanel::connectComputations()
 {
     const auto ordinary = [this](const QString &name) { return m_ordinary.field<QLineEdit>(name); };
     const auto meter = [this](const QString &name) { return m_meter.field<QLineEdit>(name); };
-    computeOnChange({ordinary(Price), ordinary(Quantity)}, ordinary(Price), ordinary(Quantity), &ChargeLine::amount,
-                    ordinary(Amount));
-    computeOnChange({meter(LastReading), meter(ThisReading)}, meter(LastReading), meter(ThisReading),
-                    &ChargeLine::consumption, meter(Consumption));
-    computeOnChange({meter(Consumption), meter(MeterPrice)}, meter(Consumption), meter(MeterPrice), &ChargeLine::amount,
-                    meter(MeterAmount));
+    m_amount = new LiveComputation({ordinary(Price), ordinary(Quantity)}, ordinary(Price), ordinary(Quantity),
+                                   &ChargeLine::amount, ordinary(Amount));
+    m_consumption = new LiveComputation({meter(LastReading), meter(ThisReading)}, meter(LastReading),
+                                        meter(ThisReading), &ChargeLine::consumption, meter(Consumption));
+    m_meterAmount = new LiveComputation({meter(Consumption), meter(MeterPrice)}, meter(Consumption), meter(MeterPrice),
+                                        &ChargeLine::meterAmount, meter(MeterAmount), m_consumption);
+    for (const LiveComputation *computation : {m_amount, m_consumption, m_meterAmount})
+        connect(computation, &LiveComputation::notKeptChanged, this, &ChargeEntryPanel::showFigureHint);
+}
+
+// Why the panel shown has no amount, beside it: a save says the same.
+void ChargeEntryPanel::showFigureHint()
+{
+    m_figureHint->setText(meterPanelShown() ? firstNotKept({m_consumption, m_meterAmount}) : m_amount->notKept());
 }
 
 void ChargeEntryPanel::fillItems()
@@ -244,8 +257,8 @@ void ChargeEntryPanel::fillLastReading()
 
 bool ChargeEntryPanel::saveLine()
 {
-    if (m_closed) {
-        showMessage(tr("此房间的退租收费已结算，房间已空闲，不能再录入收费项目！"));
+    if (!m_closed.isEmpty()) {
+        showMessage(m_closed);
         return false;
     }
     const QString name = m_item->currentText();
@@ -301,7 +314,7 @@ bool ChargeEntryPanel::confirmConsumption(const PendingLine &line) const
     return !question || askYesNo(*question);
 }
 
-bool ChargeEntryPanel::writeLine(PendingLine line, const QString &tenant) const
+bool ChargeEntryPanel::writeLine(PendingLine line, const QString &tenant)
 {
     const OperatorContext &by = currentOperator();
     QString error;
@@ -319,11 +332,22 @@ bool ChargeEntryPanel::writeLine(PendingLine line, const QString &tenant) const
     line.jzrq = Clock::current().today();
     line.fkiid = m_room.fkiid;
     line.fkxm = tenant;
-    if (!m_pending.add(line, &error)) {
+    // Another workstation may have cancelled the letting, or ended it, since the window opened.
+    bool gone = false;
+    const billing::ServerWork stillLet = [this, &gone](QString *reason) {
+        return billing::RoomCharges::lettingHolds(databaseConnections()->adoacccon(), m_room.fjbh, m_room.fkiid, reason,
+                                                  &gone);
+    };
+    if (m_pending.add({line}, stillLet, &error))
+        return true;
+    if (!gone) {
         showMessage(tr("收费记录没有保存：%1").arg(error));
         return false;
     }
-    return true;
+    showMessage(error);
+    takeNoMoreLines(error);
+    emit lettingGone();
+    return false;
 }
 
 void ChargeEntryPanel::clearEntry()
@@ -334,9 +358,9 @@ void ChargeEntryPanel::clearEntry()
         m_meter.setText(name, QString());
 }
 
-void ChargeEntryPanel::takeNoMoreLines()
+void ChargeEntryPanel::takeNoMoreLines(const QString &why)
 {
-    m_closed = true;
+    m_closed = why;
     m_save->setEnabled(false);
 }
 

@@ -10,7 +10,9 @@
 #include <optional>
 #include <variant>
 
+class LiveComputation;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -35,19 +37,22 @@ public:
     void fillLastReading();
     // "保存>>": the checks in order, then one pending line on both databases. True when it was written.
     bool saveLine();
-    // The room was freed: no further lines are taken.
-    void takeNoMoreLines();
+    // The room was freed, or let to someone else: no further lines are taken, a save says why.
+    void takeNoMoreLines(const QString &why);
 
 signals:
     // "返回".
     void backPressed();
     // A line was written.
     void lineSaved();
+    // A save found the room no longer let to the window's tenant.
+    void lettingGone();
 
 private:
     QWidget *buildOrdinaryPanel();
     QWidget *buildMeterPanel();
     void connectComputations();
+    void showFigureHint();
 
     void showMeterPanel(bool meter);
     bool meterPanelShown() const;
@@ -58,7 +63,7 @@ private:
     std::optional<billing::PendingLine> readLine(const QString &name, const std::optional<billing::ChargeItem> &item);
     std::optional<billing::PendingLine> accepted(const std::variant<billing::PendingLine, Refusal> &read) const;
     bool confirmConsumption(const billing::PendingLine &line) const;
-    bool writeLine(billing::PendingLine line, const QString &tenant) const;
+    bool writeLine(billing::PendingLine line, const QString &tenant);
     void clearEntry();
     // Shows the message with the focus on the field.
     void refuse(const Refusal &refusal) const;
@@ -66,7 +71,7 @@ private:
     windowcatalogue::RoomArguments m_room;
     billing::RoomCharges m_charges;
     billing::PendingLines m_pending;
-    bool m_closed = false;
+    QString m_closed; // why no further lines are taken
 
     TextFields<billing::OrdinaryTexts> m_ordinary{this};
     TextFields<billing::MeterTexts> m_meter{this};
@@ -74,4 +79,8 @@ private:
     QLineEdit *m_meterMonth = nullptr;
     QStackedWidget *m_panels = nullptr;
     QPushButton *m_save = nullptr;
+    LiveComputation *m_amount = nullptr;
+    LiveComputation *m_consumption = nullptr;
+    LiveComputation *m_meterAmount = nullptr;
+    QLabel *m_figureHint = nullptr;
 };

@@ -27,10 +27,17 @@ PendingLinesTab::PendingLinesTab(const windowcatalogue::RoomArguments &room, QWi
     m_settle = findChild<QPushButton *>(QStringLiteral("settle"));
     m_total = addTotal(this, buttons, QStringLiteral("pendingTotal"));
 
+    auto *others = new QHBoxLayout;
+    others->addWidget(new QLabel(tr("其他工作站未结算："), this));
+    m_others = new QLabel(this);
+    m_others->setObjectName(QStringLiteral("otherLines"));
+    others->addWidget(m_others, 1);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(hint(tr("提示：收费单录入好后请单击“收费结算收款”"), this));
     layout->addWidget(hint(tr("没有结算的费用可以在欠费查询里查询到！"), this));
+    layout->addLayout(others);
     layout->addLayout(buttons);
 }
 
@@ -62,10 +69,23 @@ void PendingLinesTab::refreshTotal(bool emptyWhenNone)
     showTotal(m_total, total, error, !emptyWhenNone);
 }
 
+void PendingLinesTab::refreshOtherWorkstations()
+{
+    QString error;
+    const std::optional<billing::PendingLines::OtherLines> others = m_pending.ofOtherWorkstations(m_fjbh, &error);
+    if (!others) {
+        m_others->clear();
+        showMessage(error);
+        return;
+    }
+    m_others->setText(tr("%1条，合计%2").arg(others->count).arg(others->total.toString()));
+}
+
 void PendingLinesTab::showNewLine()
 {
     reopen();
     refreshTotal();
+    refreshOtherWorkstations();
 }
 
 void PendingLinesTab::removeLine()
@@ -103,6 +123,13 @@ void PendingLinesTab::settle()
     }
     SettlementDialog dialog(m_fjbh, prepared->lines, prepared->due, window());
     dialog.exec();
+    if (dialog.lettingGone()) {
+        // The lines' server copies went with the letting; they are dropped here as well.
+        dropOrphans();
+        showNewLine();
+        emit lettingGone();
+        return;
+    }
     if (!dialog.settled())
         return;
     if (dialog.settled()->roomFreed) {
@@ -112,4 +139,9 @@ void PendingLinesTab::settle()
     refreshTotal(true);
     reopen();
     showMessage(tr("收费成功！"));
+}
+
+void PendingLinesTab::stopSettling()
+{
+    m_settle->setEnabled(false);
 }

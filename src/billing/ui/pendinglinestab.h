@@ -24,6 +24,9 @@ public:
     void reopen();
     // "总金额": no figure instead of 0 when asked for an empty list.
     void refreshTotal(bool emptyWhenNone = false);
+    // How many unsettled lines other workstations hold for the room and their sum, so that nothing is charged
+    // twice; no figure and the reason when they cannot be read.
+    void refreshOtherWorkstations();
     // A line was saved: the list and the total follow.
     void showNewLine();
 
@@ -31,10 +34,16 @@ public:
     void removeLine();
     // "收费结算收款".
     void settle();
+    // The room is no longer let to the window's tenant: its lines are not settled here.
+    void stopSettling();
+
+    const QString &room() const { return m_fjbh; }
 
 signals:
     // Check-out lines were settled and the room freed.
     void roomFreed();
+    // A settlement found the room no longer let to the tenant of its lines.
+    void lettingGone();
 
 private:
     QString m_fjbh;
@@ -42,5 +51,6 @@ private:
     QSqlQueryModel *m_model = nullptr;
     DataGrid *m_grid = nullptr;
     QLabel *m_total = nullptr;
+    QLabel *m_others = nullptr;
     QPushButton *m_settle = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "billing/ui/roomchargeswindow.h"
 
+#include "billing/roomcharges.h"
 #include "billing/ui/chargeentrypanel.h"
 #include "billing/ui/leasetab.h"
 #include "billing/ui/pendinglinestab.h"
@@ -43,6 +44,8 @@ void RoomChargesWindow::buildLayout(const windowcatalogue::RoomArguments &room)
     layout->addWidget(buildLinesGroup(room), 1);
     connect(m_entry, &ChargeEntryPanel::lineSaved, m_pending, &PendingLinesTab::showNewLine);
     connect(m_pending, &PendingLinesTab::roomFreed, this, &RoomChargesWindow::freeRoom);
+    connect(m_entry, &ChargeEntryPanel::lettingGone, this, &RoomChargesWindow::endCharges);
+    connect(m_pending, &PendingLinesTab::lettingGone, this, &RoomChargesWindow::endCharges);
     resize(1180, 620);
 }
 
@@ -80,6 +83,7 @@ void RoomChargesWindow::openWindow()
         edit->clear();
     m_entry->start();
     m_pending->refreshTotal();
+    m_pending->refreshOtherWorkstations();
 }
 
 void RoomChargesWindow::tabChosen(int index)
@@ -105,7 +109,14 @@ void RoomChargesWindow::tabChosen(int index)
 void RoomChargesWindow::freeRoom()
 {
     m_roomFreed = true;
-    m_entry->takeNoMoreLines();
+    m_entry->takeNoMoreLines(tr("此房间的退租收费已结算，房间已空闲，不能再录入收费项目！"));
+}
+
+void RoomChargesWindow::endCharges()
+{
+    const QString why = billing::RoomCharges::lettingGoneMessage(m_pending->room());
+    m_entry->takeNoMoreLines(why);
+    m_pending->stopSettling();
 }
 
 void RoomChargesWindow::chooseItem(const QString &name)

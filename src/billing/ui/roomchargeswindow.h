@@ -54,6 +54,8 @@ private:
     void openWindow();
     void tabChosen(int index);
     void freeRoom();
+    // The room is no longer let to the window's tenant: neither lines nor a settlement are taken.
+    void endCharges();
 
     bool m_roomFreed = false;
     ChargeEntryPanel *m_entry = nullptr;

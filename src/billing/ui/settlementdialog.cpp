@@ -3,6 +3,7 @@
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
 #include "billing/receipt.h"
+#include "billing/ui/chargeswidgets.h"
 #include "billing/ui/livecomputation.h"
 #include "billing/ui/receiptreports.h"
 #include "data/ui/buttonrow.h"
@@ -61,10 +62,7 @@ void SettlementDialog::buildLayout()
     room->setObjectName(QStringLiteral("fjbh"));
     room->hide();
 
-    // Only the discount recomputes the received amount, only the cash the change.
-    const auto box = [this](const QString &name) { return m_fields.field<QLineEdit>(name); };
-    computeOnChange({box(Discount)}, box(Due), box(Discount), Operation::Difference, box(Received));
-    computeOnChange({box(Cash)}, box(Cash), box(Received), Operation::Difference, box(Change));
+    connectComputations();
     m_fields.walkEnter();
 
     auto *buttons = new QHBoxLayout;
@@ -78,7 +76,32 @@ void SettlementDialog::buildLayout()
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(16);
     layout->addLayout(grid);
+    layout->addWidget(m_figureHint);
     layout->addLayout(buttons);
+}
+
+void SettlementDialog::connectComputations()
+{
+    // Only the discount recomputes the received amount, only the cash the change.
+    const auto box = [this](const QString &name) { return m_fields.field<QLineEdit>(name); };
+    const auto difference = [](const FigureCaptions &captions) {
+        return [captions](const QString &a, const QString &b) {
+            return computeFigure(a, b, Operation::Difference, captions);
+        };
+    };
+    m_received = new LiveComputation({box(Discount)}, box(Due), box(Discount),
+                                     difference({tr("应收金额"), tr("折扣金额"), tr("实收金额")}), box(Received));
+    m_change = new LiveComputation({box(Cash)}, box(Cash), box(Received),
+                                   difference({tr("收现"), tr("实收金额"), tr("找零")}), box(Change), m_received);
+    m_figureHint = chargeswidgets::hint(QString(), this);
+    m_figureHint->setObjectName(QStringLiteral("figureHint"));
+    m_figureHint->setWordWrap(true);
+    // The dialog keeps its size: room for a message of two lines is kept from the start.
+    m_figureHint->setMinimumHeight(2 * m_figureHint->fontMetrics().lineSpacing());
+    for (const LiveComputation *computation : {m_received, m_change})
+        connect(computation, &LiveComputation::notKeptChanged, this, [this] {
+            m_figureHint->setText(firstNotKept({m_received, m_change}));
+        });
 }
 
 bool SettlementDialog::requireAmount(const QString &field, const QString &message, bool focus) const
@@ -119,26 +142,29 @@ bool SettlementDialog::confirm()
         return false;
     if (m_fields.text(Discount).isEmpty())
         m_fields.setText(Discount, QStringLiteral("0"));
+    // A received amount that cannot be kept was emptied; that is said rather than that it is empty.
+    if (!m_received->notKept().isEmpty()) {
+        showMessage(m_received->notKept());
+        m_fields.focus(Discount);
+        return false;
+    }
     if (!requireAmount(Received, tr("实收金额不能为空！"), true))
         return false;
-    // Every amount is a number before anything is written.
-    billing::SettlementAmounts amounts;
-    for (const auto &[name, amount] : {std::pair(Due, &amounts.due), std::pair(Discount, &amounts.discount),
-                                       std::pair(Received, &amounts.received)}) {
-        const std::optional<Decimal> number = readNumber(m_fields.field<QLineEdit>(name));
-        if (!number)
-            return false;
-        *amount = *number;
-    }
+    const std::optional<billing::SettlementAmounts> amounts = readAmounts();
+    if (!amounts)
+        return false;
 
     // What the receipt prints is taken now: settling may free the room and clear its tenant.
     const std::optional<billing::Receipt> snapshot = receipt();
     const OperatorContext &by = currentOperator();
     QString error;
     m_settled = billing::Settlement(databaseConnections()->bdado(), databaseConnections()->adoacccon())
-                    .settle(m_lines, amounts, {by.OperatorCode, by.OperatorUserId}, &error);
+                    .settle(m_lines, *amounts, {by.OperatorCode, by.OperatorUserId}, &error, &m_lettingGone);
     if (!m_settled) {
         showMessage(tr("收费结算没有完成，什么也没有保存：%1").arg(error));
+        // Nothing can be settled for this tenant any more.
+        if (m_lettingGone)
+            reject();
         return false;
     }
     if (!m_settled->warning.isEmpty())
@@ -147,4 +173,24 @@ bool SettlementDialog::confirm()
         receipts::print(*snapshot, this);
     accept();
     return true;
+}
+
+std::optional<billing::SettlementAmounts> SettlementDialog::readAmounts() const
+{
+    // Every amount is a number before anything is written.
+    billing::SettlementAmounts amounts;
+    for (const auto &[name, amount] : {std::pair(Due, &amounts.due), std::pair(Discount, &amounts.discount),
+                                       std::pair(Received, &amounts.received)}) {
+        const std::optional<Decimal> number = readNumber(m_fields.field<QLineEdit>(name));
+        if (!number)
+            return std::nullopt;
+        *amount = *number;
+    }
+    if (const std::optional<QString> question = billing::Settlement::discountQuestion(amounts)) {
+        if (!askYesNo(*question)) {
+            m_fields.focus(Discount);
+            return std::nullopt;
+        }
+    }
+    return amounts;
 }

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <optional>
 
+class LiveComputation;
+class QLabel;
 class QLineEdit;
 
 // "收费结算": the operator confirms the amount due, grants a discount, states what was received and sees the change;
@@ -26,9 +28,14 @@ public:
 
     // The document written by "确定", or nothing after "取消".
     const std::optional<billing::Settlement::Settled> &settled() const { return m_settled; }
+    // "确定" found the room no longer let to the tenant of the lines; the dialog closed without settling.
+    bool lettingGone() const { return m_lettingGone; }
 
 private:
     void buildLayout();
+    void connectComputations();
+    // The three amounts as numbers, a discount above the amount due only after a Yes; nothing when refused.
+    std::optional<billing::SettlementAmounts> readAmounts() const;
     // The receipt of what the dialog shows now.
     std::optional<billing::Receipt> receipt() const;
     bool requireAmount(const QString &field, const QString &message, bool focus) const;
@@ -37,4 +44,8 @@ private:
     QString m_fjbh;
     QList<billing::PendingLine> m_lines;
     std::optional<billing::Settlement::Settled> m_settled;
+    bool m_lettingGone = false;
+    LiveComputation *m_received = nullptr;
+    LiveComputation *m_change = nullptr;
+    QLabel *m_figureHint = nullptr;
 };

@@ -58,6 +58,21 @@ QStringList lineRows(const QSqlDatabase &db, const QString &table)
     return rows;
 }
 
+// A deposit line of 500 for the room's tenant, as the charges window writes it.
+billing::PendingLine depositLine(const QString &fjbh)
+{
+    billing::PendingLine line;
+    line.zdlsh = QStringLiteral("SF24050600200001");
+    line.fjbh = fjbh;
+    line.sflx = line.fymc = QStringLiteral("押金");
+    line.sl = Decimal(1);
+    line.dj = line.ysfje = line.ssje = Decimal(500);
+    line.jzrq = QDate(2024, 5, 6);
+    line.fkiid = 7;
+    line.fkxm = QStringLiteral("张三");
+    return line;
+}
+
 // As the operator picks the item from the list: picking the item shown already chooses it again.
 void chooseItem(RoomChargesWindow &window, const QString &name)
 {
@@ -170,6 +185,83 @@ private slots:
                  (QStringList{"2", "85.5", "171"}));
     }
 
+    // Typed key by key as the operator does: whatever the fields hold, 金额 (实际用量, the meter's 金额) is their
+    // figure now. One that cannot be kept is emptied, never left at the figure of an earlier key, the reason shows
+    // beside the panel, and "保存>>" says it and writes nothing; a sound figure typed next brings it back.
+    void aFigureThatCannotBeKeptIsNeverShownNorSaved_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("emptied");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("retyped");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("a product beyond the range")
+            << "卫生费" << QStringList{"dj=99999999", "sl=99999"} << QStringList{"je"}
+            << "金额" + textformat::numberOutOfRangeMessage("99999999×99999") << "je"
+            << "sl=9999"
+            << "je=999899990001";
+        QTest::newRow("a product of 16 digits")
+            << "卫生费" << QStringList{"dj=1234567.654321", "sl=1234.5"} << QStringList{"je"}
+            << textformat::figureNotKeptMessage("金额", "1524073769.259275") << "je"
+            << "sl=2"
+            << "je=2469135.308642";
+        QTest::newRow("a price beyond the range")
+            << "卫生费" << QStringList{"sl=2", "dj=10000000000000"} << QStringList{"je"}
+            << "单价" + textformat::numberOutOfRangeMessage("10000000000000") << "dj"
+            << "dj=1000000000000"
+            << "je=2000000000000";
+        QTest::newRow("a consumption beyond the range")
+            << "电费" << QStringList{"meterDj=0.6", "scds=-300000000000", "bcds=9000000000000"}
+            << QStringList{"sjyl", "meterJe"}
+            << "实际用量" + textformat::numberOutOfRangeMessage("9000000000000−-300000000000") << "sjyl"
+            << "scds=300000000000"
+            << "meterJe=5220000000000";
+        QTest::newRow("a meter amount of 16 digits")
+            << "电费" << QStringList{"scds=0", "bcds=1234567.654321", "meterDj=1234.5"} << QStringList{"meterJe"}
+            << textformat::figureNotKeptMessage("金额", "1524073769.259275") << "meterJe"
+            << "meterDj=2"
+            << "meterJe=2469135.308642";
+    }
+    void aFigureThatCannotBeKeptIsNeverShownNorSaved()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, emptied);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, retyped);
+        QFETCH(QString, figure);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        chooseItem(window, item);
+        const auto type = [&window](const QString &assignment) {
+            QLineEdit *edit = field(window, assignment.section(u'=', 0, 0));
+            edit->clear();
+            QTest::keyClicks(edit, assignment.section(u'=', 1));
+        };
+        for (const QString &assignment : typed)
+            type(assignment);
+        for (const QString &name : emptied)
+            QCOMPARE(field(window, name)->text(), QString());
+        QCOMPARE(child<QLabel>(window, "figureHint")->text(), message);
+        // An amount typed by hand does not make the figure of the fields savable.
+        QTest::keyClicks(field(window, emptied.constLast()), QStringLiteral("90"));
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{message});
+        QCOMPARE(window.focusWidget()->objectName(), focus);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), 0);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+
+        type(retyped);
+        QCOMPARE(field(window, figure.section(u'=', 0, 0))->text(), figure.section(u'=', 1));
+        QCOMPARE(child<QLabel>(window, "figureHint")->text(), QString());
+    }
+
     void enterWalksEachPanel()
     {
         ChargesFixture f;
@@ -259,13 +351,14 @@ private slots:
     }
 
     // Lines typed in land on both databases with every column; the entry is cleared but for the number, year
-    // and month; the tenant comes from the room, whatever key the opener passed.
+    // and month; the tenant's key comes from the opener, the name from the room.
     void savesLinesOnBothDatabases_data() { testdb::addEngineRows(); }
     void savesLinesOnBothDatabases()
     {
         LANTING_FETCH_ENGINE(engine);
         ChargesFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
+        QVERIFY2(f.exec("update zf_fjb set fkiid=99"), f.failure());
         windowcatalogue::RoomArguments room = ChargesFixture::room();
         room.fkiid = 99;
         RoomChargesWindow window(room);
@@ -509,6 +602,116 @@ private slots:
         QCOMPARE(textformat::amount(scalar(f.db(), "select zkje from zf_fjsfhzb")), QStringLiteral("0"));
     }
 
+    // The dialog's figures are never stale either: a received amount or a change that cannot be kept is emptied,
+    // says why beside the fields, and "确定" says it and settles nothing.
+    void settlementFiguresThatCannotBeKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("settles");
+        QTest::newRow("a discount that takes the received amount beyond the range")
+            << "zkje"
+            << "-9223372036000"
+            << "1230|-9223372036000|||"
+            << "实收金额" + textformat::numberOutOfRangeMessage("1230−-9223372036000") << false;
+        QTest::newRow("a discount of 16 digits")
+            << "zkje"
+            << "1234567890.1234567"
+            << "1230|1234567890.1234567|||" << textformat::figureNotKeptMessage("折扣金额", "1234567890.1234567")
+            << false;
+        // The change is not stored: the document is settled.
+        QTest::newRow("cash that takes the change beyond the range")
+            << "sx"
+            << "-9223372036000"
+            << "1230|0|1230|-9223372036000|"
+            << "找零" + textformat::numberOutOfRangeMessage("-9223372036000−1230") << true;
+    }
+    void settlementFiguresThatCannotBeKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        QFETCH(bool, settles);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        QString seen;
+        QString hint;
+        bool settled = false;
+        onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
+            box(*dialog, name)->clear();
+            QTest::keyClicks(box(*dialog, name), typed);
+            QStringList values;
+            for (const char *field : {"ysje", "zkje", "ssje", "sx", "zl"})
+                values << box(*dialog, field)->text();
+            seen = values.join(u'|');
+            hint = child<QLabel>(*dialog, "figureHint")->text();
+            f.prompt.answer({false});
+            settled = dialog->confirm();
+            if (!settled)
+                dialog->reject();
+        });
+        window.settle();
+        QCOMPARE(seen, shown);
+        QCOMPARE(hint, message);
+        QCOMPARE(settled, settles);
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), settles ? 1 : 0);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxb"), settles ? 3 : 0);
+        if (!settles)
+            QCOMPARE(f.prompt.texts(), QStringList{message});
+    }
+
+    // A discount above the amount due leaves a negative amount received: asked first, nothing settled on No.
+    void aDiscountAboveTheAmountDueAsks_data()
+    {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("received");
+        const QString above = QStringLiteral("折扣金额1300大于应收金额1230，实收金额为-70，您确定要这样结算吗？");
+        QTest::newRow("above, No") << "1300" << false << above << "";
+        QTest::newRow("above, Yes") << "1300" << true << above << "-70";
+        QTest::newRow("the whole amount due") << "1230" << true << ""
+                                              << "0";
+    }
+    void aDiscountAboveTheAmountDueAsks()
+    {
+        QFETCH(QString, discount);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QString, received);
+        ChargesFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        QVERIFY(typeMonth(window));
+        bool open = false;
+        onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
+            box(*dialog, "zkje")->clear();
+            QTest::keyClicks(box(*dialog, "zkje"), discount);
+            f.prompt.answer({yes, false});
+            dialog->confirm();
+            open = dialog->isVisible();
+            if (open)
+                dialog->reject();
+        });
+        window.settle();
+        const ScriptedPrompt::Shown asked = f.prompt.shown().value(0);
+        QCOMPARE(asked.text, question.isEmpty() ? QStringLiteral("您确定要打印单据吗？") : question);
+        QCOMPARE(asked.title, QStringLiteral("询问"));
+        QCOMPARE(asked.kind, Prompt::Kind::Question);
+        QCOMPARE(open, received.isEmpty());
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), received.isEmpty() ? 0 : 1);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), received.isEmpty() ? 3 : 0);
+        if (!received.isEmpty())
+            QCOMPARE(textformat::amount(scalar(f.db(), "select ssje from zf_fjsfhzb")), received);
+    }
+
     // A month typed as a new user would, settled with a discount and cash: the document on the server, no pending
     // line anywhere, the print question, the receipt, "收费成功！".
     void settlesTheMonthAndPrintsItsReceipt_data() { testdb::addEngineRows(); }
@@ -669,6 +872,130 @@ private slots:
         QVERIFY(!window.saveLine());
         QCOMPARE(f.prompt.texts(), QStringList{"此房间的退租收费已结算，房间已空闲，不能再录入收费项目！"});
         QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+    }
+
+    // Workstation A ends the letting (出租取消, or a check-out settled there and the room let to someone else) while
+    // this window is open: a save, or a settlement already in its dialog, finds it under the room's lock, says
+    // so and writes nothing; the window then takes no further lines and settles nothing.
+    void aLettingEndedElsewhereTakesNoCharge_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("settling");
+        const QString cancelled = QStringLiteral("update zf_fjb set fjzt='空闲', fkxm='' where fjbh='A-101';"
+                                                 "delete from zf_fjsfmxlsb where fjbh='A-101'");
+        const QString letAgain = QStringLiteral("update zf_fjb set fkiid=8, fkxm='李四' where fjbh='A-101'");
+        for (const auto &[engine, name] :
+             {std::pair(Engine::Sqlite, "SQLite"), std::pair(Engine::Postgres, "PostgreSQL")}) {
+            QTest::addRow("%s: cancelled, then a save", name) << engine << cancelled << false;
+            QTest::addRow("%s: let to another, then a save", name) << engine << letAgain << false;
+            QTest::addRow("%s: cancelled in the dialog", name) << engine << cancelled << true;
+            QTest::addRow("%s: let to another in the dialog", name) << engine << letAgain << true;
+        }
+    }
+    void aLettingEndedElsewhereTakesNoCharge()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, change);
+        QFETCH(bool, settling);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QSqlDatabase a = f.scratch.open(QStringLiteral("workstationA"));
+        const auto endLetting = [&a, &change] {
+            Transaction onA(a);
+            for (const QString &statement : change.split(u';'))
+                QVERIFY(execute(a, statement));
+            QVERIFY(onA.commit());
+        };
+        RoomChargesWindow window(ChargesFixture::room());
+        window.show();
+        chooseItem(window, QStringLiteral("押金"));
+        if (settling) {
+            QVERIFY(window.saveLine());
+            onNextDialog<SettlementDialog>([&](SettlementDialog *dialog) {
+                endLetting();
+                QVERIFY(!dialog->confirm());
+            });
+            window.settle();
+            QCOMPARE(f.prompt.texts().value(0), QStringLiteral("收费结算没有完成，什么也没有保存：") +
+                                                    billing::RoomCharges::lettingGoneMessage(Room));
+        } else {
+            endLetting();
+            QVERIFY(!window.saveLine());
+            QCOMPARE(f.prompt.texts(), QStringList{billing::RoomCharges::lettingGoneMessage(Room)});
+            QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb"), 0);
+        }
+        QCOMPARE(f.count("select count(*) from zf_fjsfhzb"), 0);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxb"), 0);
+        // What A left stands: B's line is gone with a cancelled letting, and still owed by the old tenant else.
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), settling && change.contains("fkiid=8") ? 1 : 0);
+        QCOMPARE(f.text("select fkxm from zf_fjb"), change.contains("fkiid=8") ? QStringLiteral("李四") : QString());
+
+        QVERIFY(!button(window, "save")->isEnabled());
+        QVERIFY(!button(window, "settle")->isEnabled());
+        f.prompt.clear();
+        QVERIFY(!window.saveLine());
+        QCOMPARE(f.prompt.texts(), QStringList{billing::RoomCharges::lettingGoneMessage(Room)});
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb"), settling && change.contains("fkiid=8") ? 1 : 0);
+        a = QSqlDatabase();
+        closeConnection(QStringLiteral("workstationA"));
+    }
+
+    // Beside its own lines the window shows the room's unsettled lines of other workstations, read from the server
+    // copies, however their local keys and numbers meet this workstation's; a sum that cannot be read shows no
+    // figure and says why.
+    void showsTheLinesOfOtherWorkstations_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QString>("shown");
+        for (const auto &[engine, name] :
+             {std::pair(Engine::Sqlite, "SQLite"), std::pair(Engine::Postgres, "PostgreSQL")}) {
+            QTest::addRow("%s: none", name) << engine << QStringList() << "0条，合计0";
+            QTest::addRow("%s: two of another desk", name) << engine << QStringList{"500", "300.5"} << "2条，合计800.5";
+            QTest::addRow("%s: a sum beyond the range", name)
+                << engine << QStringList{"5000000000000", "5000000000000"} << "";
+        }
+    }
+    void showsTheLinesOfOtherWorkstations()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QStringList, theirs);
+        QFETCH(QString, shown);
+        ChargesFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        // This desk's line first, so that the other desk's first local key is the same, 1.
+        QVERIFY(billing::PendingLines(f.local(), f.db()).add(depositLine(Room)));
+        testdb::ScratchDatabase otherLocal(Engine::Sqlite);
+        QSqlDatabase a = f.scratch.open(QStringLiteral("workstationA"));
+        QSqlDatabase aLocal = otherLocal.open(QStringLiteral("workstationALocal"));
+        QList<billing::PendingLine> lines;
+        for (const QString &amount : theirs) {
+            billing::PendingLine line = depositLine(Room);
+            line.dj = line.ysfje = line.ssje = *Decimal::parse(amount);
+            lines << line;
+        }
+        // And one of another room, which does not count.
+        lines << depositLine(QStringLiteral("B-1"));
+        QString error;
+        QVERIFY2(billing::PendingLines(aLocal, a).add(lines, {}, &error), qPrintable(error));
+        {
+            RoomChargesWindow window(ChargesFixture::room());
+            window.show();
+            QCOMPARE(child<QLabel>(window, "otherLines")->text(), shown);
+            if (shown.isEmpty()) {
+                QCOMPARE(f.prompt.texts(), QStringList{"总金额超出了可以显示的数值范围！"});
+            } else {
+                QVERIFY2(f.prompt.texts().isEmpty(), qPrintable(f.prompt.texts().join(u'\n')));
+                // A line saved here is this desk's own.
+                QVERIFY(window.saveLine());
+                QCOMPARE(child<QLabel>(window, "otherLines")->text(), shown);
+                QCOMPARE(child<QLabel>(window, "pendingTotal")->text(), QStringLiteral("1000"));
+            }
+        }
+        a = aLocal = QSqlDatabase();
+        closeConnection(QStringLiteral("workstationA"));
+        closeConnection(QStringLiteral("workstationALocal"));
     }
 
     // The settled tab lists the tenant's settled lines of the room and their total; "查询" narrows them to the days
