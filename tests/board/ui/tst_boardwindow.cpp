@@ -245,8 +245,11 @@ private slots:
         QTest::newRow("renew") << "renew" << QStringList{"请您先选择一个房间！"};
         QTest::newRow("check out") << "checkOut" << QStringList{"请您先选择一个房间！"};
         QTest::newRow("charges") << "charges" << QStringList{};
+        QTest::newRow("double click") << "doubleClick" << QStringList{};
         QTest::newRow("cancel") << "cancelLetting" << QStringList{"请您先选择一个房间编号！"};
     }
+    // The board shown and its tiles in the focus, as the operator finds it: the view makes its first tile current
+    // on its own, which is no choice of the operator's, before and after a refresh.
     void actionsWithoutASelectedRoom()
     {
         QFETCH(QString, action);
@@ -254,9 +257,21 @@ private slots:
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         RoomBoardWindow board;
-        button(board, action)->click();
-        QCOMPARE(f.prompt.texts(), messages);
+        board.show();
+        board.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&board));
+        board.view()->setFocus(Qt::TabFocusReason);
+        QVERIFY(board.view()->currentIndex().isValid());
+        for (int round = 0; round < 2; ++round) {
+            if (action == "doubleClick")
+                board.roomCharges(true);
+            else
+                button(board, action)->click();
+            board.refresh();
+        }
+        QCOMPARE(f.prompt.texts(), messages + messages);
         QVERIFY(f.opened.isEmpty());
+        QVERIFY(board.selectedRoom().isEmpty());
     }
 
     // Only the reserved guest's rent-out releases the reservation, with the lease it stores; the board itself
