@@ -363,7 +363,7 @@ private slots:
             << "住的人数：2"
             << "租期开始时间：2024-04-01"
             << "租期结束时间：2024-05-31"
-            << "已结算收费：150.5元";
+            << "已结算收费：190.5元";
         QTest::newRow("let") << "R2"
                              << "房间信息(已租)" << let << QSize(160, 230);
         QTest::newRow("free") << "R1"
@@ -380,9 +380,7 @@ private slots:
         QFETCH(QSize, size);
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        // Settled lines of the tenant (key 7) and of an earlier tenant of the room.
-        QVERIFY(f.exec(f.server, "insert into zf_fjsfmxb(fjbh,ssje,fkiid) values('R2',100.25,7),('R2',50.25,7),"
-                                 "('R2',999,3)"));
+        QVERIFY(f.addSettledDocuments());
         RoomBoardWindow board;
         QVERIFY(BoardWindowFixture::select(board, room));
         auto *popUp = board.findChild<RoomPopUp *>();
@@ -504,7 +502,7 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("messages");
         QTest::addColumn<bool>("inStatusLine"); // false: the board's own reads after the action succeeded
-        QTest::newRow("pop-up of a let room, its settled total") << "zf_fjsfmxb" << false << "popUp" << 0 << true;
+        QTest::newRow("pop-up of a let room, its settled total") << "zf_fjsfhzb" << false << "popUp" << 0 << true;
         QTest::newRow("refresh by the timer") << "zf_fjb" << false << "timer" << 0 << true;
         QTest::newRow("刷新房间") << "zf_fjb" << false << "refresh" << 1 << true;
         QTest::newRow("分类查询") << "zf_fjb" << false << "categoryQuery" << 1 << true;
