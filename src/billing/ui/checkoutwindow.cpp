@@ -43,8 +43,8 @@ void CheckOutWindow::fillDefaults()
     if (!m_term.showLetRoom())
         return;
     m_currentEnd = m_term.facts().dqrq;
-    // The dates and term handed over stand as they are.
-    m_term.showStoredTerm();
+    // The dates handed over stand as they are.
+    m_term.showStoredDates();
     m_term.showRoomMode();
     m_zdlsh = leasedocument::drawNumber(m_term.room().fjbh);
     for (const char *name : {"sgdh", "zkje", "bzsm", "ssje", "ysfje"})

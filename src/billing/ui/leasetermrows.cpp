@@ -183,11 +183,13 @@ void LeaseTermRows::setStart(const QDate &start)
     m_start->setDate(start);
 }
 
-void LeaseTermRows::showStoredTerm()
+void LeaseTermRows::showStoredDates()
 {
     m_start->setDate(m_facts.ksrq);
     m_end->setDate(m_facts.dqrq);
-    m_term->setText(QString::number(m_facts.zqts));
+    // The stored term days can lag behind dates changed since (a check-out stores its dates alone).
+    const bool datesRead = m_facts.ksrq.isValid() && m_facts.dqrq.isValid();
+    m_term->setText(QString::number(datesRead ? billing::leaseDays(m_facts.ksrq, m_facts.dqrq) : m_facts.zqts));
 }
 
 void LeaseTermRows::clearTermDays()

@@ -49,8 +49,9 @@ public:
     // Mode, price and the count list from the room row, as the opener sets them; neither choice for a daily room.
     void showRoomMode();
     void setStart(const QDate &start);
-    // The dates and term as they stand in the room row, not computed.
-    void showStoredTerm();
+    // The dates as they stand in the room row, not computed from a count, and the term days they span (the stored
+    // term days when a date cannot be read).
+    void showStoredDates();
     void clearTermDays();
     // After a renewal or check-out the window stays open with no room: a further save closes it.
     void forgetRoom();

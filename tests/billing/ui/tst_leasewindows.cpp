@@ -472,6 +472,37 @@ private slots:
                  qPrintable(f.prompt.texts().join('|')));
     }
 
+    // The term days follow the room's dates, whatever term was stored with them; the stored term only where a
+    // date cannot be read.
+    void checkOutTermFollowsTheDates_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("shown");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, as stored", name)
+                << engine << QString() << QStringList{"ksrq=2024-05-01", "dqrq=2024-05-31", "zqts=31"};
+            QTest::addRow("%s, end moved, term kept", name)
+                << engine << "update zf_fjb set dqrq='2024-05-04', zqts=7"
+                << QStringList{"ksrq=2024-05-01", "dqrq=2024-05-04", "zqts=4"};
+            QTest::addRow("%s, no end", name)
+                << engine << "update zf_fjb set dqrq=null, zqts=7" << QStringList{"ksrq=2024-05-01", "dqrq=", "zqts=7"};
+        }
+    }
+    void checkOutTermFollowsTheDates()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, change);
+        QFETCH(QStringList, shown);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(change.isEmpty() || f.exec(change));
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(texts(window, {"ksrq", "dqrq", "zqts"}), shown);
+    }
+
     void checkOutRefusesAnEndBeforeTheStart()
     {
         LeaseWindowFixture f;
