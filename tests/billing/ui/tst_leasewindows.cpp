@@ -503,6 +503,48 @@ private slots:
         QCOMPARE(texts(window, {"ksrq", "dqrq", "zqts"}), shown);
     }
 
+    // A refund emptied or mistyped is no figure: the save says so naming the text, with the focus on the refund,
+    // and writes nothing; the refund typed then goes with the rent.
+    void checkOutRefusesARefundThatIsNoFigure_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("refund");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, emptied", name) << engine << "";
+            QTest::addRow("%s, blanks", name) << engine << "  ";
+            QTest::addRow("%s, no number", name) << engine << "3OO";
+        }
+    }
+    void checkOutRefusesARefundThatIsNoFigure()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, refund);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("insert into zf_fjsfmxb(zdlsh,fjbh,sflx,fymc,ssje,fkiid) values('SF1','A-101','押金','押金',"
+                       "300,:t)",
+                       {{"t", f.tenant}}));
+        const QString before = f.everything();
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(box(window, "ytyj")->text(), QStringLiteral("300"));
+        typeInto(window, "ysfje", "800");
+        typeInto(window, "ytyj", refund);
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{textformat::notANumberMessage(refund)});
+        QCOMPARE(focused(window), QStringLiteral("ytyj"));
+        QVERIFY(window.isVisible());
+        QCOMPARE(f.everything(), before);
+        QVERIFY(f.charges.isEmpty());
+
+        typeInto(window, "ytyj", "300");
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts().size(), 1);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb where tzbz='1'"), 2);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb where fymc='押金' and ssje=-300"), 1);
+    }
+
     void checkOutRefusesAnEndBeforeTheStart()
     {
         LeaseWindowFixture f;
