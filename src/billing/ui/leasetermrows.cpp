@@ -183,6 +183,17 @@ void LeaseTermRows::setStart(const QDate &start)
     m_start->setDate(start);
 }
 
+void LeaseTermRows::showPeriod(const QDate &start, int count, const QDate &end)
+{
+    {
+        const FillingGuard filling(m_filling);
+        m_start->setDate(start);
+        m_count->setCurrentText(QString::number(count));
+        m_end->setDate(end);
+    }
+    recomputeTerm();
+}
+
 void LeaseTermRows::showStoredDates()
 {
     m_start->setDate(m_facts.ksrq);

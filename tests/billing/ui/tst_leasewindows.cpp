@@ -91,6 +91,64 @@ private slots:
                  reservation);
     }
 
+    // The reserved guest is offered the reserved period: whole months as the count, the end as reserved, the term
+    // and the rent following them. A start passed is today; a reservation over, or another guest, gets the usual
+    // month from today. The lease saved is the one shown.
+    void proposesTheReservedPeriod_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<QString>("reserved"); // start|end
+        QTest::addColumn<QStringList>("shown");
+        const QStringList usualMonth{"ksrq=2024-05-06", "yfsl=1",     "dqrq=2024-06-05",
+                                     "zqts=31",         "ysfje=1200", "ssje=1200"};
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, to the day three months on", name)
+                << engine << FreeRoom << true << "2026-12-18|2027-03-18"
+                << QStringList{"ksrq=2026-12-18", "yfsl=3", "dqrq=2027-03-18", "zqts=91", "ysfje=3600", "ssje=3600"};
+            QTest::addRow("%s, start passed", name)
+                << engine << FreeRoom << true << "2024-05-01|2024-06-30"
+                << QStringList{"ksrq=2024-05-06", "yfsl=2", "dqrq=2024-06-30", "zqts=56", "ysfje=2400", "ssje=2400"};
+            QTest::addRow("%s, daily room, ten days", name)
+                << engine << DailyRoom << true << "2024-05-10|2024-05-19"
+                << QStringList{"ksrq=2024-05-10", "yfsl=1", "dqrq=2024-05-19", "zqts=10", "ysfje=800", "ssje=800"};
+            QTest::addRow("%s, reservation over", name)
+                << engine << FreeRoom << true << "2024-04-01|2024-04-30" << usualMonth;
+            QTest::addRow("%s, another guest", name)
+                << engine << FreeRoom << false << "2026-12-18|2027-03-18" << usualMonth;
+        }
+    }
+    void proposesTheReservedPeriod()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, room);
+        QFETCH(bool, guest);
+        QFETCH(QString, reserved);
+        QFETCH(QStringList, shown);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("update zf_fjb set fjydzt='预定' where fjbh=:r", {{"r", room}}));
+        QVERIFY(f.exec("insert into zf_ydb(fjbh,ksrq,jsrq,yj,tell) values(:r,:s,:e,300,'13900001111')",
+                       {{"r", room},
+                        {"s", QDate::fromString(reserved.section(u'|', 0, 0), Qt::ISODate)},
+                        {"e", QDate::fromString(reserved.section(u'|', 1, 1), Qt::ISODate)}}));
+        windowcatalogue::RoomArguments arguments = LeaseWindowFixture::argumentsOf(room);
+        arguments.reservedGuest = guest;
+        RentOutWindow window(arguments);
+        window.show();
+        QCOMPARE(texts(window, {"ksrq", "yfsl", "dqrq", "zqts", "ysfje", "ssje"}), shown);
+        QVERIFY(f.prompt.shown().isEmpty());
+
+        pickTenant(window, QStringLiteral("李四"));
+        f.prompt.answer({false});
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(LeaseWindowFixture::rows(f.db(), "select * from zf_fjb where fjbh='" + room + "'",
+                                          {"ksrq", "yfsl", "dqrq", "zqts"}),
+                 shown.mid(0, 4).join(u';'));
+    }
+
     // The worked examples: a month from 31 January, a year from 1 March, 30 days, and rent by the unit shown.
     void followsThePeriodAndTheRent_data()
     {
