@@ -120,8 +120,8 @@ bool CheckOutWindow::save()
     QString error;
     if (!billing::CheckOutSave(databaseConnections()->adoacccon(), databaseConnections()->bdado())
              .save(*checkOut, by.OperatorCode, by.OperatorUserId, &error)) {
-        LeaseSaveChecks::showSaveFailure(tr("退租没有保存："), error,
-                                         {billing::CheckOutSave::roomChangedMessage(checkOut->fjbh)});
+        m_checks.showSaveFailure(tr("退租没有保存："), error,
+                                 billing::CheckOutSave::roomChangedMessage(checkOut->fjbh));
         return false;
     }
     leasedocument::handOverToCharges(this, m_term.room());

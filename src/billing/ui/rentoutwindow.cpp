@@ -125,9 +125,8 @@ bool RentOutWindow::save()
     QString error;
     if (!billing::RentOutSave(databaseConnections()->adoacccon(), databaseConnections()->bdado())
              .save(*lease, by.OperatorCode, by.OperatorUserId, &error)) {
-        LeaseSaveChecks::showSaveFailure(tr("出租没有保存："), error,
-                                         {billing::RentOutSave::roomChangedMessage(lease->fjbh),
-                                          billing::RentOutSave::tenantLivingMessage(lease->fkxm)});
+        m_checks.showSaveFailure(tr("出租没有保存："), error, billing::RentOutSave::roomChangedMessage(lease->fjbh),
+                                 {billing::RentOutSave::tenantLivingMessage(lease->fkxm)});
         return false;
     }
     if (askYesNo(tr("数据录入成功,您确定要结算和打印单据吗？")))

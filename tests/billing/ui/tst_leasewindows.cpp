@@ -397,19 +397,59 @@ private slots:
         QCOMPARE(f.everything(), after);
     }
 
-    // Another workstation checked the room out after this window opened.
-    void renewalOfARoomCheckedOutElsewhereIsRefused()
+    // Another workstation changed the room after the window opened: nothing is written, the operator hears what to
+    // do next, and the window closes on 确定 rather than refuse every further save the same way.
+    void aRoomChangedElsewhereClosesTheWindow_data()
     {
-        LeaseWindowFixture f;
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("change"); // on the server, after the window opened
+        QTest::addColumn<QString>("message");
+        const QString next = QStringLiteral("窗口关闭后请查看房间的当前状态，再重新办理。");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, rent-out of a room let elsewhere", name)
+                << engine << "rent-out"
+                << "update zf_fjb set fjzt='已租' where fjbh='B-202'"
+                << "房间B-202已被其他工作站改动，本次出租没有保存！" + next;
+            QTest::addRow("%s, renewal of a room checked out elsewhere", name)
+                << engine << "renewal"
+                << "insert into zf_fjsfmxlsb(zdlsh,fjbh,fymc,ssje,tzbz,bdiid) values('X','A-101','押金',-500,'1',9)"
+                << "房间A-101已被其他工作站改动，本次续租没有保存！" + next;
+            QTest::addRow("%s, check-out of a room renewed elsewhere", name)
+                << engine << "check-out"
+                << "update zf_fjb set dqrq='2024-06-30' where fjbh='A-101'"
+                << "房间A-101已被其他工作站改动，本次退租没有保存！" + next;
+        }
+    }
+    void aRoomChangedElsewhereClosesTheWindow()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, window);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        LeaseWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        RenewalWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
-        window.show();
-        QVERIFY(
-            f.exec("insert into zf_fjsfmxlsb(zdlsh,fjbh,fymc,ssje,tzbz,bdiid) values('X','A-101','押金',-500,'1',9)"));
+        std::unique_ptr<QDialog> form;
+        if (window == QLatin1String("rent-out"))
+            form = std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
+        else if (window == QLatin1String("renewal"))
+            form = std::make_unique<RenewalWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+        else
+            form = std::make_unique<CheckOutWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+        form->show();
+        if (window == QLatin1String("rent-out"))
+            pickTenant(*form, QStringLiteral("李四"));
+        if (window == QLatin1String("check-out"))
+            typeInto(*form, "ysfje", "800");
+        QVERIFY(f.exec(change));
         const QString before = f.everything();
-        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
-        QCOMPARE(f.prompt.lastText(), QStringLiteral("房间A-101已被其他工作站改动，本次续租没有保存！"));
+        QTest::mouseClick(button(*form, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{message});
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Rejected));
         QCOMPARE(f.everything(), before);
+        QVERIFY(f.charges.isEmpty());
     }
 
     void checksOut_data() { testdb::addEngineRows(); }
