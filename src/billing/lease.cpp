@@ -1,6 +1,8 @@
 #include "billing/lease.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <cstdlib>
 
 namespace billing {
 
@@ -37,6 +39,25 @@ QDate warningDate(const QDate &end, int warningDays)
 QDate renewalStart(const QDate &currentEnd)
 {
     return currentEnd.addDays(1);
+}
+
+std::optional<ProposedLease> reservedLease(const QDate &reservedStart, const QDate &reservedEnd, const QDate &today)
+{
+    if (!reservedStart.isValid() || !reservedEnd.isValid() || reservedEnd < reservedStart || reservedEnd < today)
+        return std::nullopt;
+    ProposedLease lease{std::max(reservedStart, today), reservedEnd, 1};
+    // A stay from the 18th to the 18th is as near to whole months as one to the 17th: the nearer count wins, the
+    // smaller one on a tie.
+    const int roughMonths = (lease.end.year() - lease.start.year()) * 12 + lease.end.month() - lease.start.month();
+    qint64 bestDistance = -1;
+    for (int months = std::max(1, roughMonths - 1); months <= std::max(1, roughMonths + 1); ++months) {
+        const qint64 distance = std::abs(leaseEnd(lease.start, months, LeaseUnit::ByMonth).daysTo(lease.end));
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            lease.months = months;
+        }
+    }
+    return lease;
 }
 
 RentBasis rentBasis(bool byMonth, int count, int termDays, const Decimal &monthlyPrice, const Decimal &dailyPrice)

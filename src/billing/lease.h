@@ -25,6 +25,18 @@ QDate warningDate(const QDate &end, int warningDays);
 // A renewal starts the day after the current lease ends.
 QDate renewalStart(const QDate &currentEnd);
 
+// The lease a reservation proposes when its guest comes to let the room: the reserved start (today when it has
+// passed) and end, with the whole months nearest to that span as the count (at least 1). Nothing when the
+// reservation has ended before today or its dates make no period.
+struct ProposedLease
+{
+    QDate start, end;
+    int months = 1;
+
+    bool operator==(const ProposedLease &) const = default;
+};
+std::optional<ProposedLease> reservedLease(const QDate &reservedStart, const QDate &reservedEnd, const QDate &today);
+
 // What the rent line charges: by month the period count at the monthly price, otherwise the term days at the
 // daily price. The rent due is their product.
 struct RentBasis

@@ -111,6 +111,18 @@ std::optional<Decimal> LeaseFacts::reservationDeposit(QString *error) const
     return Decimal::fromVariant(query.value(QStringLiteral("yj")));
 }
 
+std::optional<std::pair<QDate, QDate>> LeaseFacts::reservationDates(QString *error) const
+{
+    if (error)
+        error->clear();
+    Query query(m_server, QStringLiteral("select ksrq, jsrq from zf_ydb where fjbh= :fjbh   "));
+    query.bind(QStringLiteral("fjbh"), m_fjbh);
+    if (!query.exec(error) || !query.next())
+        return std::nullopt;
+    return std::pair(textformat::toDate(query.value(QStringLiteral("ksrq"))),
+                     textformat::toDate(query.value(QStringLiteral("jsrq"))));
+}
+
 std::optional<int> LeaseFacts::pendingCheckOutLines(QString *error) const
 {
     QString reason;

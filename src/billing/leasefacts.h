@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // What the lease windows read of a room on the server before the operator types: its row, its settled meter
 // readings and deposits, its reservation, and whether a check-out of it waits for settlement.
@@ -52,6 +53,9 @@ public:
     std::optional<SettledMeter> lastSettledMeter(const QString &kind, QString *error = nullptr) const;
     // The deposit of the room's reservation; nothing with an empty error when it is not reserved.
     std::optional<Decimal> reservationDeposit(QString *error = nullptr) const;
+    // The reserved period, start and end (invalid where a date cannot be read); nothing with an empty error when
+    // the room is not reserved.
+    std::optional<std::pair<QDate, QDate>> reservationDates(QString *error = nullptr) const;
     // How many check-out lines of the room wait for settlement, counted on the server copies, so that every
     // workstation sees them.
     std::optional<int> pendingCheckOutLines(QString *error = nullptr) const;

@@ -221,8 +221,9 @@ std::optional<BoardRoom> RoomBoard::room(const QString &fjbh, QString *error) co
 
 std::optional<Decimal> RoomBoard::settledTotal(const QString &fjbh, int fkiid, QString *error) const
 {
+    // What was received is on the documents: their lines keep the amounts due, the discount is the document's.
     Query query(m_server,
-                QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfmxb where fjbh= :fjbh and fkiid= :fkiid "));
+                QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfhzb where fjbh= :fjbh and fkiid= :fkiid "));
     query.bind(QStringLiteral("fjbh"), fjbh).bind(QStringLiteral("fkiid"), fkiid);
     if (!query.exec(error))
         return std::nullopt;

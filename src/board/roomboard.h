@@ -106,8 +106,8 @@ public:
 
     // The room of that number; nothing when there is none (or on a failure, with the reason).
     std::optional<BoardRoom> room(const QString &fjbh, QString *error = nullptr) const;
-    // The total received of the room's settled lines of that tenant (0 without lines); nothing with the reason
-    // on a failure.
+    // What the tenant paid for the room in settled documents, discounts taken off (0 without documents); nothing
+    // with the reason on a failure.
     std::optional<Decimal> settledTotal(const QString &fjbh, int fkiid, QString *error = nullptr) const;
     // The pop-up of the room as it stands now. Nothing when the room cannot be read: error holds the reason, or
     // nothing when there is no such room. error also holds the reason when the pop-up's settled total could not

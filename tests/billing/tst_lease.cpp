@@ -208,6 +208,46 @@ private slots:
         QCOMPARE(shown(billing::checkOutTotal(number("0"), number("500"))), QStringLiteral("-500"));
     }
 
+    // The reserved period as the reserved guest's lease: whole months nearest to its span, a start already passed
+    // moved to today, nothing for a reservation over or without a period. Today is 6 May 2024.
+    void reservedLease_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("lease"); // start|end|months, or "none"
+        QTest::newRow("three months to the day")
+            << QDate(2026, 12, 18) << QDate(2027, 3, 18) << "2026-12-18|2027-03-18|3";
+        QTest::newRow("three whole months") << QDate(2024, 6, 1) << QDate(2024, 8, 31) << "2024-06-01|2024-08-31|3";
+        QTest::newRow("a day short of two months")
+            << QDate(2024, 6, 1) << QDate(2024, 7, 30) << "2024-06-01|2024-07-30|2";
+        QTest::newRow("ten days") << QDate(2024, 5, 10) << QDate(2024, 5, 19) << "2024-05-10|2024-05-19|1";
+        QTest::newRow("a month and a half, the nearer")
+            << QDate(2024, 6, 1) << QDate(2024, 7, 15) << "2024-06-01|2024-07-15|1";
+        QTest::newRow("half way, the smaller") << QDate(2025, 1, 1) << QDate(2025, 2, 14) << "2025-01-01|2025-02-14|1";
+        QTest::newRow("two years and a quarter")
+            << QDate(2024, 6, 1) << QDate(2026, 8, 31) << "2024-06-01|2026-08-31|27";
+        QTest::newRow("starting today") << QDate(2024, 5, 6) << QDate(2024, 6, 5) << "2024-05-06|2024-06-05|1";
+        QTest::newRow("start passed") << QDate(2024, 5, 1) << QDate(2024, 6, 30) << "2024-05-06|2024-06-30|2";
+        QTest::newRow("ending today") << QDate(2024, 4, 1) << QDate(2024, 5, 6) << "2024-05-06|2024-05-06|1";
+        QTest::newRow("over") << QDate(2024, 4, 1) << QDate(2024, 5, 5) << "none";
+        QTest::newRow("end before start") << QDate(2024, 7, 1) << QDate(2024, 6, 1) << "none";
+        QTest::newRow("no start") << QDate() << QDate(2024, 6, 1) << "none";
+        QTest::newRow("no end") << QDate(2024, 6, 1) << QDate() << "none";
+    }
+    void reservedLease()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QString, lease);
+        const std::optional<billing::ProposedLease> proposed = billing::reservedLease(start, end, QDate(2024, 5, 6));
+        const QString shown = proposed
+                                  ? QStringList{proposed->start.toString(Qt::ISODate),
+                                                proposed->end.toString(Qt::ISODate), QString::number(proposed->months)}
+                                        .join(u'|')
+                                  : QStringLiteral("none");
+        QCOMPARE(shown, lease);
+    }
+
     void leaseTermChecks_data()
     {
         QTest::addColumn<QDate>("start");

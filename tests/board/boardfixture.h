@@ -50,6 +50,19 @@ struct BoardFixture : BillingFixture
                     {{"fjbh", fjbh}});
     }
 
+    // Settled documents of R2's tenant (key 7): 150.5 due less 20 discount, and 60 in full, 190.5 received in
+    // all though their lines hold 210.5; and documents of an earlier tenant of R2 and of another room.
+    bool addSettledDocuments()
+    {
+        return exec(server, "insert into zf_fjsfmxb(zdlsh,fjbh,fymc,ysfje,ssje,fkiid) values"
+                            "('SF1','R2','房租租金',100.25,100.25,7),('SF1','R2','押金',50.25,50.25,7),"
+                            "('SF2','R2','电费',60,60,7),('SF3','R2','房租租金',999,999,3),"
+                            "('SF4','R3','房租租金',500,500,7)") &&
+               exec(server, "insert into zf_fjsfhzb(zdlsh,fjbh,ysfje,zkje,ssje,fkiid) values"
+                            "('SF1','R2',150.5,20,130.5,7),('SF2','R2',60,0,60,7),('SF3','R2',999,0,999,3),"
+                            "('SF4','R3',500,0,500,7)");
+    }
+
     // Every room state of the board, with the tile each one should give ("number|caption|state|warning").
     bool addEveryState()
     {

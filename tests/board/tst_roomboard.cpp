@@ -155,22 +155,22 @@ private slots:
         QCOMPARE(board::countTexts(counts), texts);
     }
 
-    // The settled total of the pop-up of a let room: the tenant's lines only, and never a figure when it cannot be
-    // read, but the reason.
+    // The settled total of the pop-up of a let room: what the tenant paid, discounts taken off, for this room only,
+    // and never a figure when it cannot be read, but the reason.
     void popUpSettledTotal_data()
     {
         QTest::addColumn<Engine>("engine");
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("fault");    // a statement that spoils the read, or none
         QTest::addColumn<QString>("lastLine"); // %1: the reason the read failed
-        const QString gone = "alter table zf_fjsfmxb rename to zf_fjsfmxb_away";
-        const QString huge = "insert into zf_fjsfmxb(fjbh,ssje,fkiid) values('R2',9000000000000,7),"
-                             "('R2',9000000000000,7)";
+        const QString gone = "alter table zf_fjsfhzb rename to zf_fjsfhzb_away";
+        const QString huge = "insert into zf_fjsfhzb(zdlsh,fjbh,ssje,fkiid) values('SF8','R2',9000000000000,7),"
+                             "('SF9','R2',9000000000000,7)";
         for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
             const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
             QTest::addRow("%s, let room", name) << engine << "R2"
                                                 << ""
-                                                << "已结算收费：150.5元";
+                                                << "已结算收费：190.5元";
             QTest::addRow("%s, let room, lines unreadable", name)
                 << engine << "R2" << gone << "已结算收费：读取失败：%1";
             QTest::addRow("%s, let room, total beyond an amount", name)
@@ -187,8 +187,7 @@ private slots:
         BoardFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
         QVERIFY2(f.addEveryState(), f.failure());
-        QVERIFY(f.exec(f.server, "insert into zf_fjsfmxb(fjbh,ssje,fkiid) values('R2',100.25,7),('R2',50.25,7),"
-                                 "('R2',999,3)"));
+        QVERIFY(f.addSettledDocuments());
         if (!fault.isEmpty())
             QVERIFY(f.exec(f.server, fault));
         const board::RoomBoard rooms(f.server);

@@ -2,8 +2,10 @@
 
 #include "billing/lease.h"
 #include "billing/ui/leasegrid.h"
+#include "data/textformat.h"
 #include "data/ui/datefield.h"
 #include "data/ui/fieldcheck.h"
+#include "platform/prompt.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -81,8 +83,19 @@ std::optional<CheckOutFigures> CheckOutAmounts::read() const
     const std::optional<Decimal> due = readNumber(m_due);
     const std::optional<Decimal> discount = due ? readNumber(m_discount) : std::nullopt;
     const std::optional<Decimal> received = discount ? readNumber(m_received) : std::nullopt;
-    const std::optional<Decimal> refund = received ? readNumber(m_refund) : std::nullopt;
+    const std::optional<Decimal> refund = received ? readRefund() : std::nullopt;
     if (!refund)
         return std::nullopt;
     return CheckOutFigures{*due, *discount, *received, *refund};
+}
+
+std::optional<Decimal> CheckOutAmounts::readRefund() const
+{
+    // Unlike the rent amounts the refund has no default: an emptied box is no figure, never a refund of 0.
+    if (m_refund->text().trimmed().isEmpty()) {
+        showMessage(textformat::notANumberMessage(m_refund->text()));
+        m_refund->setFocus();
+        return std::nullopt;
+    }
+    return readNumber(m_refund);
 }

@@ -31,10 +31,11 @@ public:
     // "计算合计实收金额": empty amounts become 0, then the rent received and the total.
     void computeTotal();
     // Rent due, discount, rent received and refund, in that order; nothing after the operator was told which text
-    // is no number.
+    // is no number. An empty refund is no number.
     std::optional<CheckOutFigures> read() const;
 
 private:
+    std::optional<Decimal> readRefund() const;
     void rentChanged(bool defaultDiscount);
     void fillReceivedAndTotal();
 

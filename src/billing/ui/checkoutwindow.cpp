@@ -43,8 +43,8 @@ void CheckOutWindow::fillDefaults()
     if (!m_term.showLetRoom())
         return;
     m_currentEnd = m_term.facts().dqrq;
-    // The dates and term handed over stand as they are.
-    m_term.showStoredTerm();
+    // The dates handed over stand as they are.
+    m_term.showStoredDates();
     m_term.showRoomMode();
     m_zdlsh = leasedocument::drawNumber(m_term.room().fjbh);
     for (const char *name : {"sgdh", "zkje", "bzsm", "ssje", "ysfje"})
@@ -120,8 +120,8 @@ bool CheckOutWindow::save()
     QString error;
     if (!billing::CheckOutSave(databaseConnections()->adoacccon(), databaseConnections()->bdado())
              .save(*checkOut, by.OperatorCode, by.OperatorUserId, &error)) {
-        LeaseSaveChecks::showSaveFailure(tr("退租没有保存："), error,
-                                         {billing::CheckOutSave::roomChangedMessage(checkOut->fjbh)});
+        m_checks.showSaveFailure(tr("退租没有保存："), error,
+                                 billing::CheckOutSave::roomChangedMessage(checkOut->fjbh));
         return false;
     }
     leasedocument::handOverToCharges(this, m_term.room());

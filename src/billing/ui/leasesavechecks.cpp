@@ -85,7 +85,13 @@ std::optional<billing::RentOut> LeaseSaveChecks::readLease(const RentRows &rent,
     return lease;
 }
 
-void LeaseSaveChecks::showSaveFailure(const QString &lead, const QString &error, const QStringList &known)
+void LeaseSaveChecks::showSaveFailure(const QString &lead, const QString &error, const QString &roomChanged,
+                                      const QStringList &known) const
 {
+    if (error == roomChanged) {
+        showMessage(error + tr("窗口关闭后请查看房间的当前状态，再重新办理。"));
+        m_grid.window()->reject();
+        return;
+    }
     showMessage(known.contains(error) ? error : lead + error);
 }

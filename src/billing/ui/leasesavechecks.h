@@ -36,9 +36,11 @@ public:
     // operator was told why.
     std::optional<billing::RentOut> readLease(const RentRows &rent, const QString &zdlsh) const;
 
-    // Why a save failed: the reason as it stands when it is one of the known ones (the change of another
-    // workstation), else after the window's own words.
-    static void showSaveFailure(const QString &lead, const QString &error, const QStringList &known);
+    // Why a save failed: the reason as it stands when it is one of the known ones, else after the window's own
+    // words. A room changed by another workstation (roomChanged) would refuse every further save the same way: the
+    // operator hears what to do next, and the window closes on 确定.
+    void showSaveFailure(const QString &lead, const QString &error, const QString &roomChanged,
+                         const QStringList &known = {}) const;
 
 private:
     LeaseGrid &m_grid;

@@ -183,11 +183,24 @@ void LeaseTermRows::setStart(const QDate &start)
     m_start->setDate(start);
 }
 
-void LeaseTermRows::showStoredTerm()
+void LeaseTermRows::showPeriod(const QDate &start, int count, const QDate &end)
+{
+    {
+        const FillingGuard filling(m_filling);
+        m_start->setDate(start);
+        m_count->setCurrentText(QString::number(count));
+        m_end->setDate(end);
+    }
+    recomputeTerm();
+}
+
+void LeaseTermRows::showStoredDates()
 {
     m_start->setDate(m_facts.ksrq);
     m_end->setDate(m_facts.dqrq);
-    m_term->setText(QString::number(m_facts.zqts));
+    // The stored term days can lag behind dates changed since (a check-out stores its dates alone).
+    const bool datesRead = m_facts.ksrq.isValid() && m_facts.dqrq.isValid();
+    m_term->setText(QString::number(datesRead ? billing::leaseDays(m_facts.ksrq, m_facts.dqrq) : m_facts.zqts));
 }
 
 void LeaseTermRows::clearTermDays()

@@ -49,8 +49,12 @@ public:
     // Mode, price and the count list from the room row, as the opener sets them; neither choice for a daily room.
     void showRoomMode();
     void setStart(const QDate &start);
-    // The dates and term as they stand in the room row, not computed.
-    void showStoredTerm();
+    // A period proposed as a whole (a reservation's): start, count and end as given, the end not derived from the
+    // count; then the term days.
+    void showPeriod(const QDate &start, int count, const QDate &end);
+    // The dates as they stand in the room row, not computed from a count, and the term days they span (the stored
+    // term days when a date cannot be read).
+    void showStoredDates();
     void clearTermDays();
     // After a renewal or check-out the window stays open with no room: a further save closes it.
     void forgetRoom();

@@ -61,8 +61,7 @@ bool RenewalWindow::save()
     QString error;
     if (!billing::RenewalSave(databaseConnections()->adoacccon(), databaseConnections()->bdado())
              .save({*lease, m_currentEnd}, by.OperatorCode, by.OperatorUserId, &error)) {
-        LeaseSaveChecks::showSaveFailure(tr("续租没有保存："), error,
-                                         {billing::RenewalSave::roomChangedMessage(lease->fjbh)});
+        m_checks.showSaveFailure(tr("续租没有保存："), error, billing::RenewalSave::roomChangedMessage(lease->fjbh));
         return false;
     }
     if (!askYesNo(tr("数据录入成功,,您确定要结算和打印单据吗？"))) {

@@ -66,6 +66,7 @@ void RentOutWindow::fillDefaults()
     m_term.setStart(Clock::current().today());
     m_term.applyPeriod();
     showReservation();
+    proposeReservedPeriod();
     m_rent.fillStartingReadings(m_term.room().fjbh);
     m_grid.fields().focus(QStringLiteral("sgdh"));
 }
@@ -83,6 +84,27 @@ void RentOutWindow::showReservation()
     m_deposit->setText(deposit->toString());
     m_deposit->show();
     m_depositHint->show();
+}
+
+// The guest who reserved the room is offered the reserved period; the clerk may change it.
+void RentOutWindow::proposeReservedPeriod()
+{
+    if (!m_term.room().reservedGuest)
+        return;
+    QString error;
+    const auto dates =
+        billing::LeaseFacts(databaseConnections()->adoacccon(), m_term.room().fjbh).reservationDates(&error);
+    if (!dates) {
+        if (!error.isEmpty())
+            showMessage(error);
+        return;
+    }
+    const std::optional<billing::ProposedLease> lease =
+        billing::reservedLease(dates->first, dates->second, Clock::current().today());
+    if (!lease)
+        return;
+    m_term.showPeriod(lease->start, lease->months, lease->end);
+    computeRent();
 }
 
 void RentOutWindow::computeRent()
@@ -103,9 +125,8 @@ bool RentOutWindow::save()
     QString error;
     if (!billing::RentOutSave(databaseConnections()->adoacccon(), databaseConnections()->bdado())
              .save(*lease, by.OperatorCode, by.OperatorUserId, &error)) {
-        LeaseSaveChecks::showSaveFailure(tr("出租没有保存："), error,
-                                         {billing::RentOutSave::roomChangedMessage(lease->fjbh),
-                                          billing::RentOutSave::tenantLivingMessage(lease->fkxm)});
+        m_checks.showSaveFailure(tr("出租没有保存："), error, billing::RentOutSave::roomChangedMessage(lease->fjbh),
+                                 {billing::RentOutSave::tenantLivingMessage(lease->fkxm)});
         return false;
     }
     if (askYesNo(tr("数据录入成功,您确定要结算和打印单据吗？")))

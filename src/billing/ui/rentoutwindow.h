@@ -32,6 +32,7 @@ private:
     void addReservationDeposit();
     void fillDefaults();
     void showReservation();
+    void proposeReservedPeriod();
     void computeRent();
 
     LeaseGrid m_grid;

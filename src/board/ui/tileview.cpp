@@ -49,9 +49,9 @@ TileView::TileView(QWidget *parent) : QListView(parent)
     m_menu->setObjectName(QStringLiteral("tileMenu"));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QListView::customContextMenuRequested, this, &TileView::showContextMenu);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        m_selectedRoom = current.isValid() ? m_model->tile(current.row()).fjbh : QString();
-    });
+    // Only a tile the operator chose counts, never the current index that the view sets on the first tile when it
+    // takes the focus.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TileView::followSelection);
     m_popUp = new RoomPopUp(this);
 }
 
@@ -89,6 +89,12 @@ void TileView::restoreSelection(const QString &fjbh)
         return;
     }
     selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void TileView::followSelection()
+{
+    const QModelIndexList chosen = selectionModel()->selectedIndexes();
+    m_selectedRoom = chosen.isEmpty() ? QString() : m_model->tile(chosen.first().row()).fjbh;
 }
 
 bool TileView::selectRow(int row)

@@ -19,7 +19,7 @@ public:
 
     TileModel *tiles() const { return m_model; }
     QMenu *menu() const { return m_menu; }
-    // The room of the current tile, or empty.
+    // The room of the tile the operator selected, or empty.
     QString selectedRoom() const { return m_selectedRoom; }
     // The caption of the room's tile, or the room number when it has none shown.
     QString captionOf(const QString &fjbh) const;
@@ -42,6 +42,7 @@ protected:
 
 private:
     void restoreSelection(const QString &fjbh);
+    void followSelection();
     void showContextMenu(const QPoint &position);
 
     TileModel *m_model = nullptr;

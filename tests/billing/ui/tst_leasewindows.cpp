@@ -91,6 +91,64 @@ private slots:
                  reservation);
     }
 
+    // The reserved guest is offered the reserved period: whole months as the count, the end as reserved, the term
+    // and the rent following them. A start passed is today; a reservation over, or another guest, gets the usual
+    // month from today. The lease saved is the one shown.
+    void proposesTheReservedPeriod_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<QString>("reserved"); // start|end
+        QTest::addColumn<QStringList>("shown");
+        const QStringList usualMonth{"ksrq=2024-05-06", "yfsl=1",     "dqrq=2024-06-05",
+                                     "zqts=31",         "ysfje=1200", "ssje=1200"};
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, to the day three months on", name)
+                << engine << FreeRoom << true << "2026-12-18|2027-03-18"
+                << QStringList{"ksrq=2026-12-18", "yfsl=3", "dqrq=2027-03-18", "zqts=91", "ysfje=3600", "ssje=3600"};
+            QTest::addRow("%s, start passed", name)
+                << engine << FreeRoom << true << "2024-05-01|2024-06-30"
+                << QStringList{"ksrq=2024-05-06", "yfsl=2", "dqrq=2024-06-30", "zqts=56", "ysfje=2400", "ssje=2400"};
+            QTest::addRow("%s, daily room, ten days", name)
+                << engine << DailyRoom << true << "2024-05-10|2024-05-19"
+                << QStringList{"ksrq=2024-05-10", "yfsl=1", "dqrq=2024-05-19", "zqts=10", "ysfje=800", "ssje=800"};
+            QTest::addRow("%s, reservation over", name)
+                << engine << FreeRoom << true << "2024-04-01|2024-04-30" << usualMonth;
+            QTest::addRow("%s, another guest", name)
+                << engine << FreeRoom << false << "2026-12-18|2027-03-18" << usualMonth;
+        }
+    }
+    void proposesTheReservedPeriod()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, room);
+        QFETCH(bool, guest);
+        QFETCH(QString, reserved);
+        QFETCH(QStringList, shown);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("update zf_fjb set fjydzt='预定' where fjbh=:r", {{"r", room}}));
+        QVERIFY(f.exec("insert into zf_ydb(fjbh,ksrq,jsrq,yj,tell) values(:r,:s,:e,300,'13900001111')",
+                       {{"r", room},
+                        {"s", QDate::fromString(reserved.section(u'|', 0, 0), Qt::ISODate)},
+                        {"e", QDate::fromString(reserved.section(u'|', 1, 1), Qt::ISODate)}}));
+        windowcatalogue::RoomArguments arguments = LeaseWindowFixture::argumentsOf(room);
+        arguments.reservedGuest = guest;
+        RentOutWindow window(arguments);
+        window.show();
+        QCOMPARE(texts(window, {"ksrq", "yfsl", "dqrq", "zqts", "ysfje", "ssje"}), shown);
+        QVERIFY(f.prompt.shown().isEmpty());
+
+        pickTenant(window, QStringLiteral("李四"));
+        f.prompt.answer({false});
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(LeaseWindowFixture::rows(f.db(), "select * from zf_fjb where fjbh='" + room + "'",
+                                          {"ksrq", "yfsl", "dqrq", "zqts"}),
+                 shown.mid(0, 4).join(u';'));
+    }
+
     // The worked examples: a month from 31 January, a year from 1 March, 30 days, and rent by the unit shown.
     void followsThePeriodAndTheRent_data()
     {
@@ -339,19 +397,59 @@ private slots:
         QCOMPARE(f.everything(), after);
     }
 
-    // Another workstation checked the room out after this window opened.
-    void renewalOfARoomCheckedOutElsewhereIsRefused()
+    // Another workstation changed the room after the window opened: nothing is written, the operator hears what to
+    // do next, and the window closes on 确定 rather than refuse every further save the same way.
+    void aRoomChangedElsewhereClosesTheWindow_data()
     {
-        LeaseWindowFixture f;
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("change"); // on the server, after the window opened
+        QTest::addColumn<QString>("message");
+        const QString next = QStringLiteral("窗口关闭后请查看房间的当前状态，再重新办理。");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, rent-out of a room let elsewhere", name)
+                << engine << "rent-out"
+                << "update zf_fjb set fjzt='已租' where fjbh='B-202'"
+                << "房间B-202已被其他工作站改动，本次出租没有保存！" + next;
+            QTest::addRow("%s, renewal of a room checked out elsewhere", name)
+                << engine << "renewal"
+                << "insert into zf_fjsfmxlsb(zdlsh,fjbh,fymc,ssje,tzbz,bdiid) values('X','A-101','押金',-500,'1',9)"
+                << "房间A-101已被其他工作站改动，本次续租没有保存！" + next;
+            QTest::addRow("%s, check-out of a room renewed elsewhere", name)
+                << engine << "check-out"
+                << "update zf_fjb set dqrq='2024-06-30' where fjbh='A-101'"
+                << "房间A-101已被其他工作站改动，本次退租没有保存！" + next;
+        }
+    }
+    void aRoomChangedElsewhereClosesTheWindow()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, window);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        LeaseWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        RenewalWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
-        window.show();
-        QVERIFY(
-            f.exec("insert into zf_fjsfmxlsb(zdlsh,fjbh,fymc,ssje,tzbz,bdiid) values('X','A-101','押金',-500,'1',9)"));
+        std::unique_ptr<QDialog> form;
+        if (window == QLatin1String("rent-out"))
+            form = std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
+        else if (window == QLatin1String("renewal"))
+            form = std::make_unique<RenewalWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+        else
+            form = std::make_unique<CheckOutWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+        form->show();
+        if (window == QLatin1String("rent-out"))
+            pickTenant(*form, QStringLiteral("李四"));
+        if (window == QLatin1String("check-out"))
+            typeInto(*form, "ysfje", "800");
+        QVERIFY(f.exec(change));
         const QString before = f.everything();
-        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
-        QCOMPARE(f.prompt.lastText(), QStringLiteral("房间A-101已被其他工作站改动，本次续租没有保存！"));
+        QTest::mouseClick(button(*form, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{message});
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Rejected));
         QCOMPARE(f.everything(), before);
+        QVERIFY(f.charges.isEmpty());
     }
 
     void checksOut_data() { testdb::addEngineRows(); }
@@ -470,6 +568,79 @@ private slots:
         QCOMPARE(texts(window, {"ytyj", "hjje"}), (QStringList{"ytyj=", "hjje="}));
         QVERIFY2(!f.prompt.shown().isEmpty() && f.prompt.shown().first().text.contains("zf_fjsfmxb"),
                  qPrintable(f.prompt.texts().join('|')));
+    }
+
+    // The term days follow the room's dates, whatever term was stored with them; the stored term only where a
+    // date cannot be read.
+    void checkOutTermFollowsTheDates_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("shown");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, as stored", name)
+                << engine << QString() << QStringList{"ksrq=2024-05-01", "dqrq=2024-05-31", "zqts=31"};
+            QTest::addRow("%s, end moved, term kept", name)
+                << engine << "update zf_fjb set dqrq='2024-05-04', zqts=7"
+                << QStringList{"ksrq=2024-05-01", "dqrq=2024-05-04", "zqts=4"};
+            QTest::addRow("%s, no end", name)
+                << engine << "update zf_fjb set dqrq=null, zqts=7" << QStringList{"ksrq=2024-05-01", "dqrq=", "zqts=7"};
+        }
+    }
+    void checkOutTermFollowsTheDates()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, change);
+        QFETCH(QStringList, shown);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(change.isEmpty() || f.exec(change));
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(texts(window, {"ksrq", "dqrq", "zqts"}), shown);
+    }
+
+    // A refund emptied or mistyped is no figure: the save says so naming the text, with the focus on the refund,
+    // and writes nothing; the refund typed then goes with the rent.
+    void checkOutRefusesARefundThatIsNoFigure_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("refund");
+        for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+            const char *name = engine == Engine::Sqlite ? "sqlite" : "postgres";
+            QTest::addRow("%s, emptied", name) << engine << "";
+            QTest::addRow("%s, blanks", name) << engine << "  ";
+            QTest::addRow("%s, no number", name) << engine << "3OO";
+        }
+    }
+    void checkOutRefusesARefundThatIsNoFigure()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        QFETCH(QString, refund);
+        LeaseWindowFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY(f.exec("insert into zf_fjsfmxb(zdlsh,fjbh,sflx,fymc,ssje,fkiid) values('SF1','A-101','押金','押金',"
+                       "300,:t)",
+                       {{"t", f.tenant}}));
+        const QString before = f.everything();
+        CheckOutWindow window(LeaseWindowFixture::argumentsOf(LetRoom));
+        window.show();
+        QCOMPARE(box(window, "ytyj")->text(), QStringLiteral("300"));
+        typeInto(window, "ysfje", "800");
+        typeInto(window, "ytyj", refund);
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts(), QStringList{textformat::notANumberMessage(refund)});
+        QCOMPARE(focused(window), QStringLiteral("ytyj"));
+        QVERIFY(window.isVisible());
+        QCOMPARE(f.everything(), before);
+        QVERIFY(f.charges.isEmpty());
+
+        typeInto(window, "ytyj", "300");
+        QTest::mouseClick(button(window, "save"), Qt::LeftButton);
+        QCOMPARE(f.prompt.texts().size(), 1);
+        QCOMPARE(f.count("select count(*) from zf_fjsfmxlsb where tzbz='1'"), 2);
+        QCOMPARE(f.localCount("select count(*) from zf_fjsfmxlsb where fymc='押金' and ssje=-300"), 1);
     }
 
     void checkOutRefusesAnEndBeforeTheStart()

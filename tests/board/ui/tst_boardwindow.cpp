@@ -245,8 +245,11 @@ private slots:
         QTest::newRow("renew") << "renew" << QStringList{"请您先选择一个房间！"};
         QTest::newRow("check out") << "checkOut" << QStringList{"请您先选择一个房间！"};
         QTest::newRow("charges") << "charges" << QStringList{};
+        QTest::newRow("double click") << "doubleClick" << QStringList{};
         QTest::newRow("cancel") << "cancelLetting" << QStringList{"请您先选择一个房间编号！"};
     }
+    // The board shown and its tiles in the focus, as the operator finds it: the view makes its first tile current
+    // on its own, which is no choice of the operator's, before and after a refresh.
     void actionsWithoutASelectedRoom()
     {
         QFETCH(QString, action);
@@ -254,9 +257,21 @@ private slots:
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
         RoomBoardWindow board;
-        button(board, action)->click();
-        QCOMPARE(f.prompt.texts(), messages);
+        board.show();
+        board.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&board));
+        board.view()->setFocus(Qt::TabFocusReason);
+        QVERIFY(board.view()->currentIndex().isValid());
+        for (int round = 0; round < 2; ++round) {
+            if (action == "doubleClick")
+                board.roomCharges(true);
+            else
+                button(board, action)->click();
+            board.refresh();
+        }
+        QCOMPARE(f.prompt.texts(), messages + messages);
         QVERIFY(f.opened.isEmpty());
+        QVERIFY(board.selectedRoom().isEmpty());
     }
 
     // Only the reserved guest's rent-out releases the reservation, with the lease it stores; the board itself
@@ -348,7 +363,7 @@ private slots:
             << "住的人数：2"
             << "租期开始时间：2024-04-01"
             << "租期结束时间：2024-05-31"
-            << "已结算收费：150.5元";
+            << "已结算收费：190.5元";
         QTest::newRow("let") << "R2"
                              << "房间信息(已租)" << let << QSize(160, 230);
         QTest::newRow("free") << "R1"
@@ -365,9 +380,7 @@ private slots:
         QFETCH(QSize, size);
         BoardWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        // Settled lines of the tenant (key 7) and of an earlier tenant of the room.
-        QVERIFY(f.exec(f.server, "insert into zf_fjsfmxb(fjbh,ssje,fkiid) values('R2',100.25,7),('R2',50.25,7),"
-                                 "('R2',999,3)"));
+        QVERIFY(f.addSettledDocuments());
         RoomBoardWindow board;
         QVERIFY(BoardWindowFixture::select(board, room));
         auto *popUp = board.findChild<RoomPopUp *>();
@@ -489,7 +502,7 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("messages");
         QTest::addColumn<bool>("inStatusLine"); // false: the board's own reads after the action succeeded
-        QTest::newRow("pop-up of a let room, its settled total") << "zf_fjsfmxb" << false << "popUp" << 0 << true;
+        QTest::newRow("pop-up of a let room, its settled total") << "zf_fjsfhzb" << false << "popUp" << 0 << true;
         QTest::newRow("refresh by the timer") << "zf_fjb" << false << "timer" << 0 << true;
         QTest::newRow("刷新房间") << "zf_fjb" << false << "refresh" << 1 << true;
         QTest::newRow("分类查询") << "zf_fjb" << false << "categoryQuery" << 1 << true;
