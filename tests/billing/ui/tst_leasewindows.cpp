@@ -348,6 +348,18 @@ private slots:
 
 // Renewal and check-out typed as a user would, with the hand-over to the charges window and the window left without
 // a room afterwards.
+namespace {
+// "rent-out" on the free room, "renewal" or "check-out" on the let room.
+std::unique_ptr<QDialog> openLeaseWindow(const QString &window)
+{
+    if (window == QLatin1String("rent-out"))
+        return std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
+    if (window == QLatin1String("renewal"))
+        return std::make_unique<RenewalWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+    return std::make_unique<CheckOutWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+}
+} // namespace
+
 class TestRenewalCheckOutWindows : public QObject
 {
     Q_OBJECT
@@ -430,13 +442,7 @@ private slots:
         QFETCH(QString, message);
         LeaseWindowFixture f(engine);
         QVERIFY2(f.ready(), f.failure());
-        std::unique_ptr<QDialog> form;
-        if (window == QLatin1String("rent-out"))
-            form = std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
-        else if (window == QLatin1String("renewal"))
-            form = std::make_unique<RenewalWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
-        else
-            form = std::make_unique<CheckOutWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+        const std::unique_ptr<QDialog> form = openLeaseWindow(window);
         form->show();
         if (window == QLatin1String("rent-out"))
             pickTenant(*form, QStringLiteral("李四"));
@@ -517,13 +523,7 @@ private slots:
         QFETCH(QStringList, shown);
         LeaseWindowFixture f;
         QVERIFY2(f.ready(), f.failure());
-        std::unique_ptr<QDialog> form;
-        if (window == QLatin1String("rent-out"))
-            form = std::make_unique<RentOutWindow>(LeaseWindowFixture::argumentsOf(FreeRoom));
-        else if (window == QLatin1String("renewal"))
-            form = std::make_unique<RenewalWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
-        else
-            form = std::make_unique<CheckOutWindow>(LeaseWindowFixture::argumentsOf(LetRoom));
+        const std::unique_ptr<QDialog> form = openLeaseWindow(window);
         form->show();
         if (window == QLatin1String("rent-out"))
             child<QCheckBox>(*form, "czlx")->setChecked(false); // by the day, so that the rent follows the term
