@@ -23,7 +23,8 @@ std::variant<std::monostate, Decimal, ComputedFigure> operand(const QString &tex
         return notKept(caption + textformat::numberOutOfRangeMessage(text), part);
     if (!value)
         return std::monostate();
-    if (!value->isKeptExactly())
+    // The same rule as a typed figure (textformat::parseFigure): the digits as typed, before any rounding.
+    if (Decimal::significantDigits(text) > Decimal::KeptDigits)
         return notKept(textformat::figureNotKeptMessage(caption, text), part);
     return *value;
 }
