@@ -1,4 +1,5 @@
 #include "app/databaseconnections.h"
+#include "app/paths.h"
 #include "app/programsettings.h"
 #include "app/setup.h"
 #include "app/translations.h"
@@ -24,6 +25,12 @@ bool hasOption(int argc, char **argv, const char *option)
     return false;
 }
 
+int printVersion()
+{
+    std::printf("%s (lanting) %s\n", qPrintable(applicationTitle()), LANTING_PROGRAM_VERSION);
+    return 0;
+}
+
 int runSetup(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -35,6 +42,8 @@ int main(int argc, char **argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    if (hasOption(argc, argv, "--version"))
+        return printVersion();
     if (hasOption(argc, argv, "--init-local") || hasOption(argc, argv, "--init-server"))
         return runSetup(argc, argv);
 
@@ -42,8 +51,10 @@ int main(int argc, char **argv)
     // No display name: Qt would append it to every window title, the frame's included.
     QApplication::setApplicationName(applicationTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lanting.png")));
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lanting"));
     installQtTranslations();
-    ProgramSettings settings(QCoreApplication::applicationFilePath());
+    ProgramSettings settings(programFileInProgramFolder());
 
     QtPrompt prompt;
     Prompt::install(&prompt);

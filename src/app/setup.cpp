@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include "app/paths.h"
+#include "app/programfolder.h"
 #include "data/database.h"
 #include "data/schema.h"
 
@@ -46,6 +47,11 @@ int runSetupCommand(const QStringList &arguments)
     QString error;
     if (arguments.contains(QStringLiteral("--init-local"))) {
         const QString file = localDatabasePath();
+        if (!prepareProgramFolder(programFolder(), sharedDataFolder(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        // An existing local database gains the tables it lacks.
         if (!initLocalDatabase(file, &error)) {
             std::fprintf(stderr, "本地数据库创建失败：%s\n", qPrintable(error));
             return 1;

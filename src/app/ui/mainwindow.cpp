@@ -4,6 +4,7 @@
 #include "app/login.h"
 #include "app/operatorcontext.h"
 #include "app/paths.h"
+#include "app/programfolder.h"
 #include "app/ui/logindialog.h"
 #include "app/ui/supportdialog.h"
 #include "app/ui/windowcatalogue.h"
@@ -218,15 +219,14 @@ void MainWindow::startUp()
 bool MainWindow::openLocalDatabases()
 {
     QString error;
-    const QString file = localDatabasePath();
-    if (!m_data.openLocal(file, &error)) {
-        qCInfo(lcPrompt).noquote() << "local database" << file << error;
-        showMessage(QStringLiteral("ACCESS数据库出错"));
+    if (!prepareProgramFolder(programFolder(), sharedDataFolder(), &error)) {
+        showMessage(error);
         return false;
     }
-    if (!m_data.openMainOnLocal(file, &error)) {
+    const QString file = localDatabasePath();
+    if (!m_data.openLocal(file, &error) || !m_data.openMainOnLocal(file, &error)) {
         qCInfo(lcPrompt).noquote() << "local database" << file << error;
-        showMessage(QStringLiteral("data error"));
+        showMessage(localDatabaseUnusableMessage(file));
         return false;
     }
     return true;

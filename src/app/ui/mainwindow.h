@@ -19,7 +19,8 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(DatabaseConnections &data, ProgramSettings *settings, QWidget *parent = nullptr);
 
-    // Opens both connections on the local database; false (after the message) when that fails.
+    // Makes the program folder ready (a fresh one gets its local database), then opens both connections on the
+    // local database; false (after one message saying what to do) when that fails.
     bool openLocalDatabases();
     void runLogin();
     // Enables the menu entries named by the operator's grants.

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -214,15 +216,55 @@ private slots:
         f.frame.loginTimer().stop();
     }
 
-    void missingLocalDatabaseEndsWithoutLogin()
+    void freshProgramFolderGetsItsLocalDatabase()
     {
         ScriptedPrompt prompt;
         TestHome home(false);
         ProgramSettings settings(home.path() + "/lanting");
         DatabaseConnections data;
         MainWindow frame(data, &settings);
+        QVERIFY(frame.openLocalDatabases());
+        QCOMPARE(prompt.texts(), QStringList());
+        QVERIFY(QFileInfo::exists(home.localDatabase()));
+        QVERIFY(data.bdado().isOpen());
+    }
+
+    // One message that names the file or folder and says what to do, then the program ends without a login.
+    void unusableLocalDatabaseSaysWhatToDo_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expectedStart");
+        QTest::newRow("damaged database") << "database"
+                                          << "ACCESS数据库出错";
+        QTest::newRow("folder cannot be made") << "folder"
+                                               << "程序文件夹";
+    }
+    void unusableLocalDatabaseSaysWhatToDo()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expectedStart);
+        ScriptedPrompt prompt;
+        TestHome home(false);
+        QString named = home.localDatabase();
+        if (damage == "database") {
+            QFile file(home.localDatabase());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else {
+            QFile file(home.path() + "/plain");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            named = home.path() + "/plain/lanting";
+            qputenv("LANTING_HOME", named.toUtf8());
+        }
+        ProgramSettings settings(home.path() + "/lanting");
+        DatabaseConnections data;
+        MainWindow frame(data, &settings);
         QVERIFY(!frame.openLocalDatabases());
-        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("ACCESS数据库出错")});
+        QCOMPARE(prompt.texts().size(), 1);
+        const QString text = prompt.texts().constFirst();
+        QVERIFY2(text.startsWith(expectedStart) && text.contains(QDir::toNativeSeparators(named)) &&
+                     text.contains(QStringLiteral("重新启动程序")),
+                 qPrintable(text));
         QVERIFY(!frame.loginTimer().isActive());
     }
 

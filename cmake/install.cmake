@@ -1,0 +1,38 @@
+# What `cmake --install` puts under the prefix, and the Debian package made from it (scripts/package.sh).
+# Only the program and its shared files: tests, benchmarks and their helper libraries have no install rules.
+include(GNUInstallDirs)
+
+set(LANTING_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/lanting)
+install(TARGETS lanting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES resources/lanting.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/lanting.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+install(FILES resources/lanting.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
+install(DIRECTORY resources/pic DESTINATION ${LANTING_SHARE_DIR})
+install(FILES resources/help.mht DESTINATION ${LANTING_SHARE_DIR})
+install(DIRECTORY docs/guide DESTINATION ${LANTING_SHARE_DIR} OPTIONAL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lanting)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Lanting")
+set(LANTING_PACKAGE_MAINTAINER "Lanting developers <lanting@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT ${LANTING_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LANTING_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "澜庭房屋出租管理系统网络版 - letting office management")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "澜庭房屋出租管理系统网络版 - letting office management
+ A desktop program for landlords and letting offices: rooms, tenants, leases by
+ the month or by the day, rent, deposits, water and electricity, charge
+ documents and receipts, queries and reports. The workstations of an office
+ share one PostgreSQL database (or one SQLite file).")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# The libraries the program links come from dpkg-shlibdeps; what Qt loads at run time does not show there:
+# the database drivers, the platform plugins, Qt's own Chinese texts, a Chinese font and the opener of documents.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei, xdg-utils")
+include(CPack)
