@@ -20,11 +20,11 @@ set(LANTING_PACKAGE_MAINTAINER "Lanting developers <lanting@example.org>"
 set(CPACK_PACKAGE_CONTACT ${LANTING_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LANTING_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "澜庭房屋出租管理系统网络版 - letting office management")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "澜庭房屋出租管理系统网络版 - letting office management
- A desktop program for landlords and letting offices: rooms, tenants, leases by
- the month or by the day, rent, deposits, water and electricity, charge
- documents and receipts, queries and reports. The workstations of an office
- share one PostgreSQL database (or one SQLite file).")
+# The first line of the package's description is the summary above; this is the text under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A desktop program for landlords and letting offices: rooms, tenants, leases
+by the month or by the day, rent, deposits, water and electricity, charge
+documents and receipts, queries and reports. The workstations of an office
+share one PostgreSQL database (or one SQLite file).")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -9,7 +9,7 @@ packages=(
     postgresql-15 postgresql-client-15
     fonts-noto-cjk xdg-utils
     libbenchmark-dev python3 python3-xlrd python3-xlwt poppler-utils
-    dpkg-dev file
+    dpkg-dev file desktop-file-utils
 )
 
 missing=()
