@@ -20,8 +20,11 @@ QString userDataFolder()
 {
     // GenericDataLocation, not AppLocalDataLocation: the latter follows the application name, which is the
     // Chinese title, and the organisation name; the folder should be the plain program name.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("lanting"));
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // Never a folder relative to wherever the program was started from.
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir(data).filePath(QStringLiteral("lanting"));
 }
 } // namespace
 
