@@ -6,6 +6,22 @@ set(LANTING_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/lanting)
 install(TARGETS lanting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/lanting.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/lanting.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+# The smaller sizes menus and panels ask for, scaled from the one picture when the program is built.
+add_executable(lanting_scaleicon tools/scaleicon.cpp)
+target_link_libraries(lanting_scaleicon PRIVATE Qt6::Gui)
+set(LANTING_SCALED_ICONS)
+foreach(size IN ITEMS 16 24 32 48)
+    set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}/lanting.png)
+    add_custom_command(OUTPUT ${icon}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+        COMMAND lanting_scaleicon ${CMAKE_SOURCE_DIR}/resources/lanting.png ${size} ${icon}
+        DEPENDS lanting_scaleicon ${CMAKE_SOURCE_DIR}/resources/lanting.png)
+    list(APPEND LANTING_SCALED_ICONS ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(lanting_icons DEPENDS ${LANTING_SCALED_ICONS})
+# Whatever builds the program can install it.
+add_dependencies(lanting lanting_icons)
 install(FILES resources/lanting.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 install(DIRECTORY resources/pic DESTINATION ${LANTING_SHARE_DIR})
 install(FILES resources/help.mht DESTINATION ${LANTING_SHARE_DIR})

@@ -28,8 +28,13 @@ done
 extra=$(cd "$image" && find . -type f \( -name 'tst_*' -o -name 'bench_*' -o -name '*fake_*' -o -name '*.a' \
     -o -name 'billing_workstation' \) | head -n 5)
 [[ -z "$extra" ]] || fail "test or benchmark files installed: $extra"
-[[ "$(head -c 8 "$image/usr/share/icons/hicolor/64x64/apps/lanting.png" | od -An -tx1 | tr -d ' \n')" == \
-    89504e470d0a1a0a ]] || fail "the icon is not a PNG file"
+for size in 16 24 32 48 64; do
+    icon=$image/usr/share/icons/hicolor/${size}x${size}/apps/lanting.png
+    [[ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" == 89504e470d0a1a0a ]] || fail "no PNG icon of size $size"
+    # The PNG header holds the width and height as 4-byte numbers from byte 16 on.
+    [[ "$(head -c 24 "$icon" | tail -c 8 | od -An -tu1 | tr -s ' ' | sed 's/^ //')" == "0 0 0 $size 0 0 0 $size" ]] ||
+        fail "the icon of size $size has another size"
+done
 
 desktop=$image/usr/share/applications/lanting.desktop
 for line in '[Desktop Entry]' 'Type=Application' 'Name=澜庭房屋出租管理系统网络版' \
