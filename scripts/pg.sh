@@ -89,9 +89,14 @@ standby() {
     [[ $(id -u) -eq 0 ]] && chown postgres:postgres "$datadir" && chmod 700 "$datadir"
     # -R leaves standby.signal and the primary's address, application name included, in postgresql.auto.conf.
     # The primary's sockets live in its data directory; pg_basebackup warns for each that it leaves them out.
-    as_owner "$bindir/pg_basebackup" -D "$datadir" -R -X stream -c fast \
+    # The folder was empty: a copy that broke off leaves nothing behind, so that the command can be run again.
+    if ! as_owner "$bindir/pg_basebackup" -D "$datadir" -R -X stream -c fast \
         -d "host=$host port=$primary_port user=sa password=580947 application_name=$standby_name" \
-        2> >(grep -v 'skipping special file' >&2 || true)
+        2> >(grep -v 'skipping special file' >&2 || true); then
+        rm -rf "$datadir"
+        echo "无法从 $host:$primary_port 复制数据库，备用服务器未建立" >&2
+        exit 1
+    fi
     # A promoted standby must not wait for a standby of its own: the primary's setting stays behind.
     as_owner sed -i '/^synchronous_standby_names/d' "$datadir/postgresql.auto.conf"
     as_owner truncate -s 0 "$datadir/server.log"
