@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
 
 ConnectionTarget ConnectionTarget::sqliteFile(const QString &path, bool mustExist)
 {
@@ -21,6 +24,99 @@ bool ConnectionTarget::namesFile(const QString &serverField)
     return text.contains(QLatin1Char('/')) || text.startsWith(QLatin1Char('~'));
 }
 
+namespace {
+
+// The items of a host list; operators on a Chinese keyboard type the full-width comma as often as the other.
+QStringList hostItems(const QString &hosts)
+{
+    QStringList items;
+    for (const QString &item : QString(hosts).replace(QChar(0xFF0C), QLatin1Char(',')).split(QLatin1Char(','))) {
+        if (!item.trimmed().isEmpty())
+            items << item.trimmed();
+    }
+    return items;
+}
+
+// "host", "host:port", "[v6 address]:port" or a bare IPv6 address; port 0 when the item names none.
+std::optional<ServerAddress> parseHostItem(const QString &item)
+{
+    ServerAddress address;
+    QString port;
+    if (item.startsWith(QLatin1Char('['))) {
+        const qsizetype close = item.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return std::nullopt;
+        address.host = item.mid(1, close - 1);
+        const QString rest = item.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')))
+            return std::nullopt;
+        port = rest.mid(1);
+        if (rest.startsWith(QLatin1Char(':')) && port.isEmpty())
+            return std::nullopt;
+    } else if (item.count(QLatin1Char(':')) == 1) {
+        address.host = item.section(QLatin1Char(':'), 0, 0);
+        port = item.section(QLatin1Char(':'), 1);
+        if (port.isEmpty())
+            return std::nullopt;
+    } else {
+        address.host = item;
+    }
+    // The list goes to the driver as a connection option: nothing that could end or quote the value.
+    static const QString forbidden = QStringLiteral(";=\'\"\\[]");
+    if (address.host.isEmpty() || std::any_of(address.host.begin(), address.host.end(),
+                                              [](QChar c) { return c.isSpace() || forbidden.contains(c); }))
+        return std::nullopt;
+    if (!port.isEmpty()) {
+        bool ok = false;
+        address.port = port.toInt(&ok);
+        if (!ok || address.port < 1 || address.port > 65535)
+            return std::nullopt;
+    }
+    return address;
+}
+
+QString hostItem(const ServerAddress &address)
+{
+    const QString host =
+        address.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(address.host) : address.host;
+    return address.port > 0 ? QStringLiteral("%1:%2").arg(host).arg(address.port) : host;
+}
+
+QList<int> portsFromEnvironment()
+{
+    QList<int> ports;
+    for (const QString &text : qEnvironmentVariable("LANTING_PG_PORT").split(QLatin1Char(','))) {
+        bool ok = false;
+        const int port = text.trimmed().toInt(&ok);
+        if (ok && port > 0)
+            ports << port;
+    }
+    return ports;
+}
+
+// With several ports, each host that names no port takes the one in its place; a single port is the default.
+QString assignPorts(const QStringList &items, const QList<int> &ports, int *defaultPort)
+{
+    if (ports.isEmpty())
+        return items.join(QLatin1Char(','));
+    *defaultPort = ports.first();
+    if (ports.size() == 1)
+        return items.join(QLatin1Char(','));
+    QStringList assigned;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        std::optional<ServerAddress> address = parseHostItem(items.at(i));
+        if (address && address->port == 0) {
+            address->port = ports.at(std::min(i, ports.size() - 1));
+            assigned << hostItem(*address);
+        } else {
+            assigned << items.at(i);
+        }
+    }
+    return assigned.join(QLatin1Char(','));
+}
+
+} // namespace
+
 ConnectionTarget ConnectionTarget::fromServerField(const QString &text)
 {
     const QString field = text.trimmed();
@@ -32,22 +128,47 @@ ConnectionTarget ConnectionTarget::fromServerField(const QString &text)
     }
     ConnectionTarget target;
     target.engine = Engine::Postgres;
-    target.host = field;
-    bool ok = false;
-    const int port = qEnvironmentVariableIntValue("LANTING_PG_PORT", &ok);
-    if (ok && port > 0)
-        target.port = port;
+    target.host = assignPorts(hostItems(field), portsFromEnvironment(), &target.port);
     const QString database = qEnvironmentVariable("LANTING_PG_DATABASE");
     if (!database.isEmpty())
         target.database = database;
     return target;
 }
 
+std::optional<QList<ServerAddress>> ConnectionTarget::servers(QString *error) const
+{
+    QList<ServerAddress> addresses;
+    const QStringList items = hostItems(host);
+    for (const QString &item : items) {
+        std::optional<ServerAddress> address = parseHostItem(item);
+        if (!address) {
+            if (error)
+                *error = QStringLiteral("服务器名称或IP有误：%1").arg(item);
+            return std::nullopt;
+        }
+        if (address->port == 0)
+            address->port = port;
+        addresses << *address;
+    }
+    if (addresses.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("没有填写服务器名称或IP");
+        return std::nullopt;
+    }
+    return addresses;
+}
+
 QString ConnectionTarget::describe() const
 {
     if (engine == Engine::Sqlite)
         return file;
-    return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
+    const std::optional<QList<ServerAddress>> addresses = servers();
+    if (!addresses)
+        return QStringLiteral("%1/%2").arg(host, database);
+    QStringList items;
+    for (const ServerAddress &address : *addresses)
+        items << hostItem(address);
+    return QStringLiteral("%1/%2").arg(items.join(QLatin1Char(',')), database);
 }
 
 Engine engineOf(const QSqlDatabase &db)
@@ -95,14 +216,35 @@ static bool openSqlite(QSqlDatabase &db, const ConnectionTarget &target, QString
     return true;
 }
 
+// The hosts and ports go in the connection options, which the driver appends after the host and port it was given,
+// and libpq takes the last value of a key: a list of servers of which libpq takes the first that accepts writes,
+// so that after a standby was promoted the same field finds it. A single server that is a standby is refused at
+// once rather than at the first write.
+static bool serverListOptions(const ConnectionTarget &target, QString *options, QString *error)
+{
+    const std::optional<QList<ServerAddress>> addresses = target.servers(error);
+    if (!addresses)
+        return false;
+    QStringList hosts;
+    QStringList ports;
+    for (const ServerAddress &address : *addresses) {
+        hosts << address.host;
+        ports << QString::number(address.port);
+    }
+    *options = QStringLiteral("host=%1;port=%2;target_session_attrs=read-write")
+                   .arg(hosts.join(QLatin1Char(',')), ports.join(QLatin1Char(',')));
+    return true;
+}
+
 static bool openPostgres(QSqlDatabase &db, const ConnectionTarget &target, QString *error)
 {
-    db.setHostName(target.host);
-    db.setPort(target.port);
+    QString serverOptions;
+    if (!serverListOptions(target, &serverOptions, error))
+        return false;
     db.setDatabaseName(target.database);
     db.setUserName(target.user);
     db.setPassword(target.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setConnectOptions(serverOptions + QStringLiteral(";connect_timeout=5"));
     // Amounts are numeric; read them as exact text, never through a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {

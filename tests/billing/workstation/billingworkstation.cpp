@@ -9,6 +9,7 @@
 #include "data/query.h"
 #include "data/schema.h"
 #include "platform/clock.h"
+#include "workstationline.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -22,27 +23,6 @@ int fail(const QString &what)
 {
     std::fprintf(stderr, "%s\n", qPrintable(what));
     return 1;
-}
-
-billing::PendingLine line(const QString &room, int workstation, int settlement, int index, const QString &zdlsh)
-{
-    billing::PendingLine line;
-    line.zdlsh = zdlsh;
-    line.sgdh = QStringLiteral("W%1-%2").arg(workstation).arg(settlement);
-    line.fjbh = room;
-    line.fjmc = room;
-    line.sflx = line.fymc = QStringLiteral("卫生费");
-    line.sl = Decimal(1);
-    // Cents that make a wrong sum show: 10.01, 20.02, ...
-    line.dj =
-        *Decimal::parse(QStringLiteral("%1.%2").arg(10 * (index + 1)).arg(workstation + 1, 2, 10, QLatin1Char('0')));
-    line.ysfje = line.ssje = line.dj;
-    line.czy = QStringLiteral("clerk");
-    line.jzrq = Clock::current().today();
-    line.nf = 2024;
-    line.yf = 5;
-    line.fkxm = QStringLiteral("房客");
-    return line;
 }
 
 } // namespace
@@ -78,7 +58,7 @@ int main(int argc, char **argv)
         for (int k = 0; k < count; ++k) {
             const std::optional<QString> zdlsh =
                 NextDocumentNumber(server, room, Clock::current().today(), UserId, &error);
-            if (!zdlsh || !pending.add(line(room, index, i, k, *zdlsh), &error))
+            if (!zdlsh || !pending.add(workstationLine(room, index, i, k, *zdlsh), &error))
                 return fail(QStringLiteral("saving a line: %1").arg(error));
         }
         const auto prepared = settlement.prepare(room, &error);
