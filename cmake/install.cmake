@@ -24,7 +24,6 @@ add_custom_target(lanting_icons DEPENDS ${LANTING_SCALED_ICONS})
 add_dependencies(lanting lanting_icons)
 install(FILES resources/lanting.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 install(DIRECTORY resources/pic DESTINATION ${LANTING_SHARE_DIR})
-install(FILES resources/help.mht DESTINATION ${LANTING_SHARE_DIR})
 install(DIRECTORY docs/guide DESTINATION ${LANTING_SHARE_DIR} OPTIONAL)
 
 set(CPACK_GENERATOR DEB)

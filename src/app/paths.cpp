@@ -59,6 +59,9 @@ QString sharedDataFolder()
 
 QString guideFolder()
 {
+    const QString chosen = qEnvironmentVariable("LANTING_GUIDE_DIR");
+    if (!chosen.isEmpty())
+        return chosen;
     const QString shared = QDir(sharedDataFolder()).filePath(QStringLiteral("guide"));
     if (QFileInfo(shared).isDir())
         return shared;

@@ -9,7 +9,6 @@
 
 namespace {
 const QString LocalDatabase = QStringLiteral("bddat/qlmdemo.mdb");
-const QString HelpDocument = QStringLiteral("help.mht");
 
 QString folderProblem(const QString &folder, const QString &what)
 {
@@ -39,7 +38,6 @@ void copySharedFiles(const QDir &folder, const QString &sharedFolder)
     const QDir pictures(shared.filePath(QStringLiteral("pic")));
     for (const QString &name : pictures.entryList(QDir::Files))
         copyIfMissing(pictures.filePath(name), folder.filePath(QStringLiteral("pic/") + name));
-    copyIfMissing(shared.filePath(HelpDocument), folder.filePath(HelpDocument));
 }
 
 // Made under another name and moved into place once complete, so that a start that fails half-way never

@@ -47,13 +47,13 @@ class TestProgramFolder : public QObject
 {
     Q_OBJECT
 
-    // The installed shared files: pictures and help, read only as a package installs them.
+    // The installed shared files: the pictures, read only as a package installs them.
     struct Shared
     {
         Shared()
         {
             for (const QString &name :
-                 {QStringLiteral("pic/wr.bmp"), QStringLiteral("pic/yr.bmp"), QStringLiteral("help.mht")}) {
+                 {QStringLiteral("pic/wr.bmp"), QStringLiteral("pic/yr.bmp")}) {
                 writeFile(path(name), name.toUtf8());
                 QFile::setPermissions(path(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             }
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("bddat/qlmdemo.mdb.new"))));
         QVERIFY(QFileInfo(folder.filePath(QStringLiteral("fkpic"))).isDir());
         for (const QString &name :
-             {QStringLiteral("pic/wr.bmp"), QStringLiteral("pic/yr.bmp"), QStringLiteral("help.mht")}) {
+             {QStringLiteral("pic/wr.bmp"), QStringLiteral("pic/yr.bmp")}) {
             QCOMPARE(readFile(folder.filePath(name)), name.toUtf8());
             // The office may replace a picture later.
             QVERIFY(QFileInfo(folder.filePath(name)).permissions().testFlag(QFile::WriteOwner));

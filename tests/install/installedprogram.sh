@@ -22,7 +22,7 @@ run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANTING_HOME -u 
 # What is installed, and nothing of the tests or benchmarks.
 for file in usr/bin/lanting usr/share/applications/lanting.desktop usr/share/icons/hicolor/64x64/apps/lanting.png \
     usr/share/pixmaps/lanting.png usr/share/lanting/pic/wr.bmp usr/share/lanting/pic/yr.bmp \
-    usr/share/lanting/pic/yd.bmp usr/share/lanting/help.mht; do
+    usr/share/lanting/pic/yd.bmp usr/share/lanting/guide/index.html; do
     expect_file "$image/$file"
 done
 extra=$(cd "$image" && find . -type f \( -name 'tst_*' -o -name 'bench_*' -o -name '*fake_*' -o -name '*.a' \
@@ -58,7 +58,6 @@ output=$(run XDG_DATA_HOME="$work/xdg" HOME="$work/home" QT_QPA_PLATFORM=offscre
 expect_file "$folder/bddat/qlmdemo.mdb"
 expect_dir "$folder/fkpic"
 for picture in wr yr yd; do expect_file "$folder/pic/$picture.bmp"; done
-expect_file "$folder/help.mht"
 expect_file "$folder/lanting.ini"
 [[ ! -e "$image/usr/bin/lanting.ini" ]] || fail "settings written beside the installed executable"
 

@@ -5,18 +5,16 @@
 #include "app/operatorcontext.h"
 #include "app/paths.h"
 #include "app/programfolder.h"
+#include "app/ui/helpwindow.h"
 #include "app/ui/logindialog.h"
 #include "app/ui/supportdialog.h"
 #include "app/ui/windowcatalogue.h"
 #include "data/menucatalogue.h"
 #include "data/textformat.h"
 #include "platform/clock.h"
-#include "platform/opener.h"
 #include "platform/prompt.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -379,11 +377,5 @@ QMdiSubWindow *MainWindow::showChild(QWidget *window, bool closeOthers)
 
 void MainWindow::showHelp()
 {
-    const QString help = QDir(programFolder()).filePath(QStringLiteral("help.mht"));
-    if (!QFileInfo::exists(help)) {
-        showMessage(QStringLiteral("帮助文件不存在：%1").arg(help));
-        return;
-    }
-    if (!Opener::current().open(help))
-        showMessage(QStringLiteral("无法打开帮助文件：%1").arg(help));
+    HelpWindow::showGuide(this);
 }
