@@ -1,5 +1,7 @@
 #include "data/databasefailure.h"
 
+#include <QRegularExpression>
+
 Q_LOGGING_CATEGORY(lcDatabase, "lanting.database")
 
 namespace {
@@ -45,6 +47,10 @@ DatabaseFailure sqliteFailure(const QSqlError &error)
         return DatabaseFailure::DiskFull;
     case SqliteCantOpen:
         return DatabaseFailure::DatabaseMissing;
+    case 1: // the generic code: only its text tells a missing table from a statement that went wrong
+        return error.databaseText().startsWith(QLatin1String("no such table"), Qt::CaseInsensitive)
+                   ? DatabaseFailure::MissingTable
+                   : DatabaseFailure::Unknown;
     case SqliteConstraint:
         // The primary code covers every rule; the driver's text tells a unique one from the others.
         return error.databaseText().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
@@ -83,15 +89,16 @@ DatabaseFailure postgresFailure(const QSqlError &error)
         DatabaseFailure failure;
     };
     static const Exact exact[] = {
-        {"55P03", DatabaseFailure::LockTimeout},      {"57014", DatabaseFailure::StatementTimeout},
-        {"57P01", DatabaseFailure::ConnectionLost},   {"57P02", DatabaseFailure::ConnectionLost},
-        {"57P03", DatabaseFailure::ServerBusy},       {"57P04", DatabaseFailure::DatabaseMissing},
-        {"53300", DatabaseFailure::ServerBusy},       {"40001", DatabaseFailure::ServerBusy},
-        {"40P01", DatabaseFailure::ServerBusy},       {"53100", DatabaseFailure::DiskFull},
-        {"53200", DatabaseFailure::OutOfMemory},      {"42501", DatabaseFailure::PermissionDenied},
-        {"3D000", DatabaseFailure::DatabaseMissing},  {"23505", DatabaseFailure::Duplicate},
-        {"23503", DatabaseFailure::MissingReference}, {"25006", DatabaseFailure::ReadOnly},
-        {"XX001", DatabaseFailure::Damaged},          {"XX002", DatabaseFailure::Damaged},
+        {"55P03", DatabaseFailure::LockTimeout},     {"57014", DatabaseFailure::StatementTimeout},
+        {"57P01", DatabaseFailure::ConnectionLost},  {"57P02", DatabaseFailure::ConnectionLost},
+        {"57P03", DatabaseFailure::ServerBusy},      {"57P04", DatabaseFailure::DatabaseMissing},
+        {"53300", DatabaseFailure::ServerBusy},      {"40001", DatabaseFailure::ServerBusy},
+        {"40P01", DatabaseFailure::ServerBusy},      {"53100", DatabaseFailure::DiskFull},
+        {"53200", DatabaseFailure::OutOfMemory},     {"42501", DatabaseFailure::PermissionDenied},
+        {"3D000", DatabaseFailure::DatabaseMissing}, {"42P01", DatabaseFailure::MissingTable},
+        {"23505", DatabaseFailure::Duplicate},       {"23503", DatabaseFailure::MissingReference},
+        {"25006", DatabaseFailure::ReadOnly},        {"XX001", DatabaseFailure::Damaged},
+        {"XX002", DatabaseFailure::Damaged},
     };
     for (const Exact &entry : exact) {
         if (state == QLatin1String(entry.state))
@@ -113,6 +120,13 @@ DatabaseFailure postgresFailure(const QSqlError &error)
             return entry.failure;
     }
     return DatabaseFailure::Unknown;
+}
+
+// The table the driver names: `no such table: zf_fjb` (SQLite), `relation "zf_fjb" does not exist` (PostgreSQL).
+QString missingTableName(const QSqlError &error)
+{
+    static const QRegularExpression named(QStringLiteral("(?:no such table: *|relation \"|table \")([A-Za-z0-9_.]+)"));
+    return named.match(error.databaseText()).captured(1);
 }
 
 } // namespace
@@ -155,6 +169,8 @@ QString failureSentence(DatabaseFailure failure, const QString &code)
         return QStringLiteral("没有访问数据库的权限");
     case DatabaseFailure::DatabaseMissing:
         return QStringLiteral("找不到数据库");
+    case DatabaseFailure::MissingTable:
+        return QStringLiteral("数据库缺少数据表");
     case DatabaseFailure::Damaged:
         return QStringLiteral("数据库已损坏");
     case DatabaseFailure::FileError:
@@ -172,7 +188,8 @@ QString describeFailure(const QSqlError &error, Engine engine, bool connectionBr
     DatabaseFailure failure = classifyFailure(error, engine, connectionBroken);
     if (failure == DatabaseFailure::None)
         failure = DatabaseFailure::Unknown;
-    return failureSentence(failure, error.nativeErrorCode().trimmed());
+    const QString sentence = failureSentence(failure, error.nativeErrorCode().trimmed());
+    return failure == DatabaseFailure::MissingTable ? sentence + missingTableName(error) : sentence;
 }
 
 QString withOutcome(const QString &sentence, Outcome outcome)

@@ -25,8 +25,9 @@ enum class DatabaseFailure {
     OutOfMemory,
     PermissionDenied,
     DatabaseMissing,
-    Damaged,   // a damaged database file or server data
-    FileError, // SQLite could not read or write its file
+    MissingTable, // a table of the program is not in the database
+    Damaged,      // a damaged database file or server data
+    FileError,    // SQLite could not read or write its file
     Unknown,
 };
 
@@ -35,7 +36,7 @@ enum class DatabaseFailure {
 DatabaseFailure classifyFailure(const QSqlError &error, Engine engine, bool connectionBroken = false);
 // The Chinese sentence of a failure, without a full stop. Unknown failures name the code, nothing else.
 QString failureSentence(DatabaseFailure failure, const QString &code = QString());
-// Logs the driver's text under lanting.database and returns the sentence.
+// Logs the driver's text under lanting.database and returns the sentence; a missing table is named.
 QString describeFailure(const QSqlError &error, Engine engine, bool connectionBroken = false);
 
 // What a failed action left behind, added to the sentence for the operator.

@@ -64,7 +64,9 @@ private slots:
         pg("pg: database missing", "3D000", "FATAL: database \"x\" does not exist", DatabaseFailure::DatabaseMissing);
         pg("pg: read-only standby", "25006", "ERROR: cannot execute INSERT in a read-only transaction",
            DatabaseFailure::ReadOnly);
-        pg("pg: anything else", "42P01", "ERROR: relation \"zf_nothing\" does not exist", DatabaseFailure::Unknown);
+        pg("pg: missing table", "42P01", "ERROR: relation \"zf_nothing\" does not exist",
+           DatabaseFailure::MissingTable);
+        pg("pg: anything else", "42703", "ERROR: column \"nothing\" does not exist", DatabaseFailure::Unknown);
         lite("sqlite: busy", "5", "database is locked", DatabaseFailure::LockTimeout);
         lite("sqlite: locked table", "6", "database table is locked", DatabaseFailure::LockTimeout);
         lite("sqlite: unique", "19", "UNIQUE constraint failed: zf_fjb.fjbh", DatabaseFailure::Duplicate);
@@ -75,7 +77,8 @@ private slots:
         lite("sqlite: damaged", "11", "database disk image is malformed", DatabaseFailure::Damaged);
         lite("sqlite: not a database", "26", "file is not a database", DatabaseFailure::Damaged);
         lite("sqlite: cannot open", "14", "unable to open database file", DatabaseFailure::DatabaseMissing);
-        lite("sqlite: anything else", "1", "no such table: zf_nothing", DatabaseFailure::Unknown);
+        lite("sqlite: missing table", "1", "no such table: zf_nothing", DatabaseFailure::MissingTable);
+        lite("sqlite: anything else", "1", "near \"selct\": syntax error", DatabaseFailure::Unknown);
     }
 
     void sortsDriverErrorsIntoPlainSentences()
@@ -92,12 +95,17 @@ private slots:
 
         const QString message = describeFailure(error, engine, broken);
         QVERIFY(!message.trimmed().isEmpty());
-        QCOMPARE(message, failureSentence(expected, code));
-        // No letter of the driver's English; an unknown failure names its code and nothing else.
+        QVERIFY2(message.startsWith(failureSentence(expected, code)), qPrintable(message));
+        // No letter of the driver's English; an unknown failure names its code, a missing table its name, and
+        // nothing else.
         QString withoutCode = message;
         if (expected == DatabaseFailure::Unknown) {
             QVERIFY2(message.contains(code), qPrintable(message));
             withoutCode.remove(code);
+        }
+        if (expected == DatabaseFailure::MissingTable) {
+            QCOMPARE(message, failureSentence(expected) + QStringLiteral("zf_nothing"));
+            withoutCode.remove(QStringLiteral("zf_nothing"));
         }
         QVERIFY2(!withoutCode.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(message));
     }
