@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-5compat-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libgl-dev libfreexl-dev qt6-translations-l10n
+    qt6-base-dev qt6-5compat-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libpq-dev libgl-dev libfreexl-dev qt6-translations-l10n
     postgresql-15 postgresql-client-15
     fonts-noto-cjk xdg-utils
     libbenchmark-dev python3 python3-xlrd python3-xlwt poppler-utils

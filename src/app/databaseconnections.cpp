@@ -57,6 +57,12 @@ bool DatabaseConnections::connectServer(const ConnectionTarget &target, QString 
     if (!openConnection(MainConnection, target, error))
         return false;
     const QSqlDatabase db = adoacccon();
+    const QString newer = schema::newerVersionRefusal(db);
+    if (!newer.isEmpty()) {
+        if (error)
+            *error = newer;
+        return false;
+    }
     return schema::isComplete(db) || schema::ensure(db, error);
 }
 

@@ -29,7 +29,9 @@ public:
     bool openLocal(const QString &file, QString *error);
     // Opens the main connection on the same local file.
     bool openMainOnLocal(const QString &file, QString *error);
-    // Re-points the main connection at the server database and creates its tables if it lacks them.
+    // Re-points the main connection at the server database and creates its tables if it lacks them. A database
+    // newer than the program is refused before anything is written. The connection remembers the target and is
+    // reopened in place whenever it is found broken before an action (see Query and Transaction).
     bool connectServer(const ConnectionTarget &target, QString *error);
 
     // A shared grid model, created on first use.

@@ -24,6 +24,8 @@ QString LoginService::message(LoginOutcome outcome)
         return QStringLiteral("请输和用户名和密码");
     case LoginOutcome::ConnectionFailed:
         return QStringLiteral("SQL数据库连接不对！");
+    case LoginOutcome::DatabaseTooNew:
+        return QStringLiteral("数据库的版本比本程序新，本程序不能使用它");
     case LoginOutcome::PasswordNotNumber:
         return QStringLiteral("密码必须为数字值！");
     case LoginOutcome::UnknownOperator:
@@ -91,8 +93,10 @@ LoginOutcome LoginService::attempt(const LoginRequest &request)
         m_settings->str_pass = QStringLiteral("580947");
 
     m_error.clear();
-    if (!m_data.connectServer(ConnectionTarget::fromServerField(request.server), &m_error))
-        return LoginOutcome::ConnectionFailed;
+    if (!m_data.connectServer(ConnectionTarget::fromServerField(request.server), &m_error)) {
+        const bool tooNew = m_data.adoacccon().isOpen() && !schema::newerVersionRefusal(m_data.adoacccon()).isEmpty();
+        return tooNew ? LoginOutcome::DatabaseTooNew : LoginOutcome::ConnectionFailed;
+    }
     const QSqlDatabase db = m_data.adoacccon();
     if (!ensurePropertyFeeItem(db, &m_error))
         return LoginOutcome::ConnectionFailed;

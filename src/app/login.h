@@ -13,6 +13,7 @@ enum class LoginOutcome {
     ServerEmpty,
     CredentialsEmpty,
     ConnectionFailed,
+    DatabaseTooNew, // the server database was upgraded by a newer program; lastError() names both versions
     PasswordNotNumber,
     UnknownOperator,
     WrongPassword,

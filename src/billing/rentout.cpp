@@ -114,10 +114,13 @@ bool RentOutSave::requireFreeRoomAndTenant(const RentOut &lease, QString *error)
         return fail(error, roomChangedMessage(lease.fjbh));
     // Two rooms let to one tenant at once: the second waits here for the first and then finds the tenant housed.
     const QString lockTenant = engineOf(m_server) == Engine::Postgres ? QStringLiteral(" for update") : QString();
-    const QVariant living = scalar(m_server, QStringLiteral("select sfrz from zf_fkxxb where iid= :iid") + lockTenant,
-                                   {{QStringLiteral("iid"), lease.fkiid}}, &reason);
-    if (!reason.isEmpty())
-        return fail(error, reason);
+    Query tenant(m_server, QStringLiteral("select sfrz from zf_fkxxb where iid= :iid") + lockTenant);
+    tenant.bind(QStringLiteral("iid"), lease.fkiid);
+    if (!tenant.exec())
+        return fail(error, tenant.failure() == DatabaseFailure::LockTimeout
+                               ? heldElsewhereMessage(QStringLiteral("房客") + lease.fkxm)
+                               : tenant.errorText());
+    const QVariant living = tenant.next() ? tenant.value(QStringLiteral("sfrz")) : QVariant();
     if (living.isNull() || living.toString() == Living)
         return fail(error, tenantLivingMessage(lease.fkxm));
     return true;

@@ -1,13 +1,92 @@
 #include "data/database.h"
 
+#include "data/databasefailure.h"
 #include "data/exactsum.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-
 #include <algorithm>
+#include <libpq-fe.h>
+#include <optional>
+
+namespace {
+
+// The target each open connection was opened on, by connection name, so that a broken one can be reopened with
+// exactly the settings of its first opening.
+QMutex s_targetsLock;
+QHash<QString, ConnectionTarget> s_targets;
+
+void rememberTarget(const QString &connectionName, const ConnectionTarget &target)
+{
+    const QMutexLocker locker(&s_targetsLock);
+    s_targets.insert(connectionName, target);
+}
+
+void forgetTarget(const QString &connectionName)
+{
+    const QMutexLocker locker(&s_targetsLock);
+    s_targets.remove(connectionName);
+}
+
+std::optional<ConnectionTarget> targetOf(const QString &connectionName)
+{
+    const QMutexLocker locker(&s_targetsLock);
+    const auto it = s_targets.constFind(connectionName);
+    return it == s_targets.cend() ? std::nullopt : std::optional(*it);
+}
+
+SessionLimits limitsFromEnvironment()
+{
+    SessionLimits limits;
+    bool ok = false;
+    const int lock = qEnvironmentVariableIntValue("LANTING_LOCK_TIMEOUT_MS", &ok);
+    if (ok && lock > 0)
+        limits.lockTimeoutMs = lock;
+    const int statement = qEnvironmentVariableIntValue("LANTING_STATEMENT_TIMEOUT_MS", &ok);
+    if (ok && statement > 0)
+        limits.statementTimeoutMs = statement;
+    return limits;
+}
+
+QMutex s_limitsLock;
+SessionLimits s_limits = limitsFromEnvironment();
+
+// A dead peer is noticed within seconds, whether a statement waits for its reply or the connection sits idle
+// holding locks: keepalives probe an idle line, tcp_user_timeout bounds data left unacknowledged.
+const QString PostgresConnectOptions =
+    QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;"
+                   "keepalives_interval=2;keepalives_count=3;tcp_user_timeout=10000");
+
+PGconn *postgresHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver declares the handle's type under the name of the struct behind the typedef, or the typedef's.
+    const char *type = handle.typeName();
+    if (!handle.isValid() || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+} // namespace
+
+SessionLimits sessionLimits()
+{
+    const QMutexLocker locker(&s_limitsLock);
+    return s_limits;
+}
+
+void setSessionLimits(const SessionLimits &limits)
+{
+    const QMutexLocker locker(&s_limitsLock);
+    s_limits = limits;
+}
 
 ConnectionTarget ConnectionTarget::sqliteFile(const QString &path, bool mustExist)
 {
@@ -178,6 +257,7 @@ Engine engineOf(const QSqlDatabase &db)
 
 void closeConnection(const QString &connectionName)
 {
+    forgetTarget(connectionName);
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -195,10 +275,12 @@ static bool openSqlite(QSqlDatabase &db, const ConnectionTarget &target, QString
         return false;
     }
     db.setDatabaseName(target.file);
-    // Two workstations may share one file in the one-workstation mode; wait for a writer instead of failing.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // Two workstations may share one file in the one-workstation mode; wait for a writer instead of failing, as
+    // long as a server session waits for a row.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(sessionLimits().lockTimeoutMs));
     if (!db.open()) {
-        *error = db.lastError().text();
+        *error = QStringLiteral("无法打开数据库文件%1：%2")
+                     .arg(target.file, describeFailure(db.lastError(), Engine::Sqlite));
         return false;
     }
     // Before any statement: SQLite refuses to change a function while one is active.
@@ -209,7 +291,8 @@ static bool openSqlite(QSqlDatabase &db, const ConnectionTarget &target, QString
     // Opening succeeds on any file; a file that is no database fails on its first read.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        *error = probe.lastError().text();
+        *error = QStringLiteral("无法读取数据库文件%1：%2")
+                     .arg(target.file, describeFailure(probe.lastError(), Engine::Sqlite));
         db.close();
         return false;
     }
@@ -236,6 +319,26 @@ static bool serverListOptions(const ConnectionTarget &target, QString *options, 
     return true;
 }
 
+// The settings of every session, set again whenever the connection is reopened: a lock held elsewhere or a
+// statement that runs away ends with a message instead of freezing the window.
+static bool applySessionSettings(QSqlDatabase &db, QString *error)
+{
+    const SessionLimits limits = sessionLimits();
+    const QStringList settings{QStringLiteral("set client_min_messages to warning"),
+                               QStringLiteral("set lock_timeout = %1").arg(limits.lockTimeoutMs),
+                               QStringLiteral("set statement_timeout = %1").arg(limits.statementTimeoutMs)};
+    QSqlQuery query(db);
+    for (const QString &setting : settings) {
+        if (!query.exec(setting)) {
+            *error = QStringLiteral("无法设置数据库连接：%1")
+                         .arg(describeFailure(query.lastError(), Engine::Postgres, connectionBroken(db)));
+            db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
 static bool openPostgres(QSqlDatabase &db, const ConnectionTarget &target, QString *error)
 {
     QString serverOptions;
@@ -244,15 +347,18 @@ static bool openPostgres(QSqlDatabase &db, const ConnectionTarget &target, QStri
     db.setDatabaseName(target.database);
     db.setUserName(target.user);
     db.setPassword(target.password);
-    db.setConnectOptions(serverOptions + QStringLiteral(";connect_timeout=5"));
+    db.setConnectOptions(serverOptions + QLatin1Char(';') + PostgresConnectOptions);
     // Amounts are numeric; read them as exact text, never through a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
-        *error = db.lastError().text();
+        const DatabaseFailure failure = classifyFailure(db.lastError(), Engine::Postgres);
+        const QString reason = describeFailure(db.lastError(), Engine::Postgres);
+        *error = failure == DatabaseFailure::ConnectionLost
+                     ? QStringLiteral("无法连接数据库服务器%1：服务器没有运行或网络不通").arg(target.describe())
+                     : QStringLiteral("无法连接数据库服务器%1：%2").arg(target.describe(), reason);
         return false;
     }
-    QSqlQuery(db).exec(QStringLiteral("set client_min_messages to warning"));
-    return true;
+    return applySessionSettings(db, error);
 }
 
 bool openConnection(const QString &connectionName, const ConnectionTarget &target, QString *error)
@@ -268,5 +374,46 @@ bool openConnection(const QString &connectionName, const ConnectionTarget &targe
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
     const bool ok = target.engine == Engine::Postgres ? openPostgres(db, target, error) : openSqlite(db, target, error);
+    // Remembered even when the first opening failed: the next action tries again.
+    rememberTarget(connectionName, target);
     return ok;
+}
+
+bool connectionBroken(const QSqlDatabase &db)
+{
+    if (engineOf(db) != Engine::Postgres || !targetOf(db.connectionName()))
+        return false;
+    PGconn *connection = db.isOpen() ? postgresHandle(db) : nullptr;
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return true;
+    if (PQtransactionStatus(connection) != PQTRANS_IDLE)
+        return false; // a statement or transaction is under way: its own reply will tell
+    // A server that went away left an end of file on the socket, perhaps after its last words; reading what is
+    // there, without waiting, turns that into a bad status.
+    for (int reads = 0; reads < 3 && PQconsumeInput(connection) == 1; ++reads) {
+    }
+    return PQstatus(connection) != CONNECTION_OK;
+}
+
+bool reopenConnection(const QSqlDatabase &db, QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    const std::optional<ConnectionTarget> target = targetOf(db.connectionName());
+    if (!target) {
+        *error = QStringLiteral("数据库连接%1没有打开过，不能重新打开").arg(db.connectionName());
+        return false;
+    }
+    qCInfo(lcDatabase).noquote() << "reopening connection" << db.connectionName() << "to" << target->describe();
+    // The same handle, shared with every window that holds the connection: closed and opened again in place.
+    QSqlDatabase handle = db;
+    handle.close();
+    return target->engine == Engine::Postgres ? openPostgres(handle, *target, error)
+                                              : openSqlite(handle, *target, error);
+}
+
+bool ensureConnected(const QSqlDatabase &db, QString *error)
+{
+    return !connectionBroken(db) || reopenConnection(db, error);
 }

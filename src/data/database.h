@@ -43,6 +43,28 @@ struct ConnectionTarget
 
 Engine engineOf(const QSqlDatabase &db);
 
-// Closes the named connection, clears its settings and opens it on the target.
+// Closes the named connection, clears its settings and opens it on the target. The connection remembers the
+// target, so that a broken one can be reopened in place.
 bool openConnection(const QString &connectionName, const ConnectionTarget &target, QString *error);
 void closeConnection(const QString &connectionName);
+
+// A PostgreSQL connection whose server has gone away (restarted, network broken), found without a round trip:
+// what libpq already knows plus whatever the socket holds. Never true for SQLite or a connection of unknown
+// target.
+bool connectionBroken(const QSqlDatabase &db);
+// Reopens the connection in place, on the target and with the settings of its first opening: every handle that
+// windows hold works again. Only outside a transaction.
+bool reopenConnection(const QSqlDatabase &db, QString *error);
+// Reopens the connection when it is broken; true when it is usable (as far as can be told).
+bool ensureConnected(const QSqlDatabase &db, QString *error);
+
+// How long a PostgreSQL statement waits for rows another workstation holds (a SQLite connection as long for the
+// file), and how long a PostgreSQL statement may run at all, for connections opened (or reopened) from now on.
+// LANTING_LOCK_TIMEOUT_MS and LANTING_STATEMENT_TIMEOUT_MS override the defaults.
+struct SessionLimits
+{
+    int lockTimeoutMs = 5000;
+    int statementTimeoutMs = 30000;
+};
+SessionLimits sessionLimits();
+void setSessionLimits(const SessionLimits &limits);

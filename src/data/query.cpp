@@ -36,28 +36,97 @@ Query &Query::bind(const QVariantMap &params)
     return *this;
 }
 
+namespace {
+bool transactionOpenOn(const QString &connectionName);
+void failTransactionOn(const QString &connectionName, const QString &reason);
+
+// A statement that changes nothing can run again when the connection broke under it; one that writes may
+// have been carried out before the reply was lost.
+bool isRepeatable(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end).isLetter())
+        ++end;
+    const QString start = text.left(end).toLower();
+    return start == QLatin1String("select") || start == QLatin1String("show") || start == QLatin1String("set");
+}
+} // namespace
+
+bool Query::run()
+{
+    if (m_bindings.isEmpty())
+        return m_query.exec(m_sql);
+    if (!m_query.prepare(m_sql))
+        return false;
+    for (const auto &binding : std::as_const(m_bindings))
+        m_query.bindValue(binding.first, binding.second);
+    return m_query.exec();
+}
+
+// A statement of the reopened connection, read as the old one was.
+void Query::renew(const QSqlDatabase &db)
+{
+    const bool forwardOnly = m_query.isForwardOnly();
+    const QSql::NumericalPrecisionPolicy policy = m_query.numericalPrecisionPolicy();
+    m_query = QSqlQuery(db);
+    m_query.setForwardOnly(forwardOnly);
+    m_query.setNumericalPrecisionPolicy(policy);
+}
+
 bool Query::exec()
 {
+    m_failure = DatabaseFailure::None;
     m_error = Transaction::refusalOn(m_connection);
-    if (!m_error.isEmpty())
+    if (!m_error.isEmpty()) {
+        m_failure = DatabaseFailure::Unknown;
         return false;
-    bool ok = false;
-    if (m_bindings.isEmpty()) {
-        ok = m_query.exec(m_sql);
-    } else {
-        ok = m_query.prepare(m_sql);
-        if (ok) {
-            for (const auto &binding : std::as_const(m_bindings))
-                m_query.bindValue(binding.first, binding.second);
-            ok = m_query.exec();
+    }
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const bool inTransaction = transactionOpenOn(m_connection);
+    if (!inTransaction && connectionBroken(db)) {
+        if (!reopenConnection(db, &m_error)) {
+            m_failure = DatabaseFailure::ConnectionLost;
+            return false;
         }
+        renew(db);
     }
-    if (!ok) {
-        m_error = m_query.lastError().text();
-        if (m_error.trimmed().isEmpty())
-            m_error = QStringLiteral("数据库语句执行失败");
+    if (run())
+        return true;
+    bool broken = connectionBroken(db);
+    m_failure = classifyFailure(m_query.lastError(), engineOf(db), broken);
+    if (m_failure == DatabaseFailure::ConnectionLost && !inTransaction && isRepeatable(m_sql)) {
+        QString reason;
+        if (!reopenConnection(db, &reason)) {
+            m_error = reason;
+            return false;
+        }
+        renew(db);
+        if (run()) {
+            m_failure = DatabaseFailure::None;
+            return true;
+        }
+        broken = connectionBroken(db);
+        m_failure = classifyFailure(m_query.lastError(), engineOf(db), broken);
     }
-    return ok;
+    m_error = failureMessage(db, inTransaction, broken);
+    return false;
+}
+
+QString Query::failureMessage(const QSqlDatabase &db, bool inTransaction, bool broken)
+{
+    const QString sentence = describeFailure(m_query.lastError(), engineOf(db), broken);
+    if (inTransaction && m_failure == DatabaseFailure::ConnectionLost) {
+        // Nothing more of the action can reach the server; its scope ends with everything undone.
+        failTransactionOn(m_connection, connectionLostMessage());
+        return connectionLostMessage();
+    }
+    if (inTransaction)
+        return withOutcome(sentence, Outcome::NothingSaved);
+    if (isRepeatable(m_sql))
+        return withOutcome(sentence, Outcome::Read);
+    return withOutcome(sentence,
+                       m_failure == DatabaseFailure::ConnectionLost ? Outcome::MaybeSaved : Outcome::NothingSaved);
 }
 
 bool Query::exec(QString *error)
@@ -151,9 +220,22 @@ template <typename Function> auto withOpen(const QString &connectionName, Functi
     return function(it == s_open.end() ? nullptr : &it.value());
 }
 
-QString beginFailure(const QSqlError &error)
+bool transactionOpenOn(const QString &connectionName)
 {
-    return QStringLiteral("无法开始数据库事务：%1").arg(error.text());
+    return withOpen(connectionName, [](OpenTransaction *open) { return open != nullptr; });
+}
+
+void failTransactionOn(const QString &connectionName, const QString &reason)
+{
+    withOpen(connectionName, [&reason](OpenTransaction *open) {
+        if (open && open->failure.isEmpty())
+            open->failure = reason;
+    });
+}
+
+QString beginFailure(const QString &reason)
+{
+    return QStringLiteral("无法开始数据库事务：%1").arg(withOutcome(reason, Outcome::NothingSaved));
 }
 
 } // namespace
@@ -180,21 +262,41 @@ Transaction::Transaction(QSqlDatabase db, Mode mode) : m_db(std::move(db))
     s_open.insert(name, {1, mode == Mode::Immediate, m_error});
 }
 
+// Starts the transaction on the server; the error when it could not.
+static QSqlError startTransaction(QSqlDatabase &db, Transaction::Mode mode)
+{
+    if (mode == Transaction::Mode::Immediate && engineOf(db) == Engine::Sqlite) {
+        QSqlQuery begin(db);
+        return begin.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : begin.lastError();
+    }
+    return db.transaction() ? QSqlError() : db.lastError();
+}
+
 bool Transaction::begin(Mode mode)
 {
-    if (mode == Mode::Immediate && engineOf(m_db) == Engine::Sqlite) {
-        QSqlQuery begin(m_db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            m_error = beginFailure(begin.lastError());
-            return false;
-        }
-        return true;
-    }
-    if (!m_db.transaction()) {
-        m_error = beginFailure(m_db.lastError());
+    // Beginning is outside any transaction: a broken connection is reopened first, and a begin that finds the
+    // connection broken (which nothing had noticed yet) is repeated once on a reopened one.
+    QString reason;
+    if (!ensureConnected(m_db, &reason)) {
+        m_error = beginFailure(reason);
         return false;
     }
-    return true;
+    QSqlError error = startTransaction(m_db, mode);
+    if (!error.isValid())
+        return true;
+    bool broken = connectionBroken(m_db);
+    if (classifyFailure(error, engineOf(m_db), broken) == DatabaseFailure::ConnectionLost) {
+        if (!reopenConnection(m_db, &reason)) {
+            m_error = beginFailure(reason);
+            return false;
+        }
+        error = startTransaction(m_db, mode);
+        if (!error.isValid())
+            return true;
+        broken = connectionBroken(m_db);
+    }
+    m_error = beginFailure(describeFailure(error, engineOf(m_db), broken));
+    return false;
 }
 
 Transaction::~Transaction()
@@ -247,9 +349,18 @@ bool Transaction::commit(QString *error)
         return fail(error);
     m_active = false;
     if (!m_db.commit()) {
-        m_error = QStringLiteral("无法提交数据库事务：%1").arg(m_db.lastError().text());
+        const Engine engine = engineOf(m_db);
+        const QSqlError failure = m_db.lastError();
+        const bool broken = connectionBroken(m_db);
+        // A commit whose reply never came may have been carried out by the server; any other failed commit
+        // ended with everything undone.
+        const bool uncertain =
+            engine == Engine::Postgres && classifyFailure(failure, engine, broken) == DatabaseFailure::ConnectionLost;
+        m_error = QStringLiteral("无法提交数据库事务：%1")
+                      .arg(withOutcome(describeFailure(failure, engine, broken),
+                                       uncertain ? Outcome::MaybeSaved : Outcome::NothingSaved));
         // SQLite keeps a transaction whose commit failed open (PostgreSQL has ended it); end it.
-        if (engineOf(m_db) == Engine::Sqlite)
+        if (engine == Engine::Sqlite)
             m_db.rollback();
         return fail(error);
     }
@@ -285,7 +396,7 @@ bool openStatement(QSqlQueryModel *model, const QSqlDatabase &db, const Statemen
         model->fetchMore();
     if (model->lastError().isValid()) {
         if (error)
-            *error = model->lastError().text();
+            *error = describeFailure(model->lastError(), engineOf(db), connectionBroken(db));
         return false;
     }
     return true;

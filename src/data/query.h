@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/databasefailure.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -8,8 +10,12 @@
 class QSqlQueryModel;
 
 // One statement with named parameters (":name") on a connection. Column names are read without regard
-// to case. Errors are returned, never thrown; errorText() tells what went wrong. A statement without
-// parameters runs unprepared, since PostgreSQL cannot prepare DDL.
+// to case. Errors are returned, never thrown; errorText() tells what went wrong, in Chinese (the driver's text
+// goes to the lanting.database log). A statement without parameters runs unprepared, since PostgreSQL cannot
+// prepare DDL.
+// Outside a transaction a broken server connection is reopened before the statement runs, and a query that
+// failed because the connection broke under it runs once more on the reopened one. Inside a transaction a
+// broken connection fails the whole transaction; the next action reopens it.
 class Query
 {
 public:
@@ -32,16 +38,23 @@ public:
     bool isNull(const QString &column) const;
 
     QString errorText() const;
+    // What kind of failure the last exec() met (None after a success).
+    DatabaseFailure failure() const { return m_failure; }
     QSqlQuery &raw() { return m_query; }
     // Hands the executed statement to a grid model.
     QSqlQuery take() { return std::move(m_query); }
 
 private:
+    bool run();
+    void renew(const QSqlDatabase &db);
+    QString failureMessage(const QSqlDatabase &db, bool inTransaction, bool broken);
+
     QSqlQuery m_query;
     QString m_connection;
     QString m_sql;
     QList<QPair<QString, QVariant>> m_bindings;
     QString m_error;
+    DatabaseFailure m_failure = DatabaseFailure::None;
 };
 
 // Texts are stored as typed; an empty one as an empty text, never as null, so that it reads back and compares

@@ -21,7 +21,9 @@ RoomLock lockRoom(const QSqlDatabase &db, const QString &fjbh, QString *error)
                        : QStringLiteral("select fjbh from zf_fjb where fjbh= :fjbh"));
     query.bind(QStringLiteral("fjbh"), fjbh);
     if (!query.exec()) {
-        *error = query.errorText();
+        // The lock timeout of the session ends the wait for a workstation that holds the room too long.
+        *error = query.failure() == DatabaseFailure::LockTimeout ? heldElsewhereMessage(QStringLiteral("房间") + fjbh)
+                                                                 : query.errorText();
         return RoomLock::Failed;
     }
     if (!query.next()) {

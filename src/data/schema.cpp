@@ -477,6 +477,17 @@ int storedVersion(const QSqlDatabase &db)
     return scalar(db, QStringLiteral("select max(version) from lanting_schema")).toInt();
 }
 
+QString newerVersionRefusal(const QSqlDatabase &db)
+{
+    const int version = storedVersion(db);
+    if (version <= CurrentVersion)
+        return QString();
+    return QStringLiteral("数据库的版本是%1，本程序只认识到版本%2：数据库已被更新的程序升级过，本程序不能使用它，"
+                          "请换用新版程序")
+        .arg(version)
+        .arg(CurrentVersion);
+}
+
 bool isComplete(const QSqlDatabase &db)
 {
     const QStringList existing = db.tables();
@@ -496,6 +507,10 @@ bool ensure(const QSqlDatabase &db, QString *error)
     if (!takeUpgradeLock(db, error))
         return false;
     const int version = storedVersion(db);
+    if (version > CurrentVersion) {
+        *error = newerVersionRefusal(db);
+        return false;
+    }
     for (const Table &table : tables()) {
         const bool exists = hasTable(db, table.name);
         if (!exists && !execute(db, createTableStatement(table, engineOf(db)), {}, error))

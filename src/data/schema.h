@@ -98,5 +98,8 @@ bool ensure(const QSqlDatabase &db, QString *error);
 // True when the database holds every table of the schema.
 bool isComplete(const QSqlDatabase &db);
 int storedVersion(const QSqlDatabase &db);
+// A database that a newer program has brought past CurrentVersion holds tables this program does not know: it
+// is refused before anything is written. The refusal names both versions; empty when the database is not newer.
+QString newerVersionRefusal(const QSqlDatabase &db);
 
 } // namespace schema

@@ -166,8 +166,10 @@ bool TenantRegister::remove(int iid, QString *error)
     Query tenant(m_db, QStringLiteral("select * from zf_fkxxb where iid= :iid") +
                            (pg ? QStringLiteral(" for update") : QString()));
     tenant.bind(QStringLiteral("iid"), iid);
-    if (!tenant.exec(error))
-        return false;
+    if (!tenant.exec())
+        return fail(error, tenant.failure() == DatabaseFailure::LockTimeout
+                               ? heldElsewhereMessage(tr("房客（编号%1）").arg(iid))
+                               : tenant.errorText());
     if (!tenant.next())
         return transaction.commit(error); // deleted elsewhere already
     if (tenant.text(QStringLiteral("sfrz")) == Living)

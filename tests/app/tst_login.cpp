@@ -7,6 +7,7 @@
 #include "common/testhome.h"
 #include "common/testregistry.h"
 #include "data/query.h"
+#include "data/schema.h"
 
 #include <QtTest>
 
@@ -175,6 +176,36 @@ private slots:
         QVERIFY(item.exec() && item.next());
         QCOMPARE(item.text("sflx"), QStringLiteral("物业管理费"));
         QCOMPARE(item.value("dj").toDouble(), 8.0);
+    }
+
+    // A database that a newer program has upgraded is refused before anything is written, naming both versions;
+    // the schema upgrade refuses it too.
+    void aNewerDatabaseIsRefused_data() { testdb::addEngineRows(); }
+    void aNewerDatabaseIsRefused()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        Fixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QCOMPARE(f.attempt(QStringLiteral("admin"), QStringLiteral("1")), LoginOutcome::Success);
+        const int newer = schema::CurrentVersion + 1;
+        QVERIFY(execute(f.data.adoacccon(), QStringLiteral("update lanting_schema set version = :v"),
+                        {{QStringLiteral("v"), newer}}));
+        QVERIFY(execute(f.data.adoacccon(), QStringLiteral("delete from zf_sfxmb")));
+        resetOperator();
+
+        LoginService service(f.data, &f.settings);
+        QCOMPARE(service.attempt({f.serverField, QStringLiteral("admin"), QStringLiteral("1")}),
+                 LoginOutcome::DatabaseTooNew);
+        const QString refusal = service.lastError();
+        QVERIFY2(refusal.contains(QString::number(newer)) && refusal.contains(QString::number(schema::CurrentVersion)),
+                 qPrintable(refusal));
+        QVERIFY(!currentOperator().LoginOk);
+        QCOMPARE(f.count("select count(*) from zf_sfxmb"), 0);
+
+        QString error;
+        QVERIFY(!schema::ensure(f.data.adoacccon(), &error));
+        QCOMPARE(error, refusal);
+        QCOMPARE(schema::storedVersion(f.data.adoacccon()), newer);
     }
 
     void hintFollowsTheLocalAdminPassword()

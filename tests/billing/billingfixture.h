@@ -43,15 +43,23 @@ struct BillingFixture : FixtureSetup
     // A let room with its tenant, the meter readings at rent-out 100 and 20.
     bool addLetRoom(const QString &fjbh, const QString &fkxm = QStringLiteral("张三"), int fkiid = 7)
     {
-        return exec(server,
-                    QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjlx,fjmj,bjts,rzjg,yzjg,dbds,sbds,czlx,fjzt,fjydzt,"
-                                   "bzsm,yfsl,zqts,rs,fkiid,fkxm,ksrq,dqrq) values(:fjbh,:fjmc,'单间',85.5,5,60,1200,"
-                                   "100,20,'是','已租','空闲','合同备注',1,30,2,:fkiid,:fkxm,'2024-05-01',"
-                                   "'2024-05-31')"),
-                    {{QStringLiteral("fjbh"), fjbh},
-                     {QStringLiteral("fjmc"), QStringLiteral("东区%1室").arg(fjbh)},
-                     {QStringLiteral("fkiid"), fkiid},
-                     {QStringLiteral("fkxm"), fkxm}});
+        QString error;
+        return insertLetRoom(server, fjbh, fkxm, fkiid, &error) || fail(QStringLiteral("let room: ") + error);
+    }
+    static bool insertLetRoom(const QSqlDatabase &db, const QString &fjbh, const QString &fkxm, int fkiid,
+                              QString *error)
+    {
+        return execute(
+            db,
+            QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjlx,fjmj,bjts,rzjg,yzjg,dbds,sbds,czlx,fjzt,fjydzt,"
+                           "bzsm,yfsl,zqts,rs,fkiid,fkxm,ksrq,dqrq) values(:fjbh,:fjmc,'单间',85.5,5,60,1200,"
+                           "100,20,'是','已租','空闲','合同备注',1,30,2,:fkiid,:fkxm,'2024-05-01',"
+                           "'2024-05-31')"),
+            {{QStringLiteral("fjbh"), fjbh},
+             {QStringLiteral("fjmc"), QStringLiteral("东区%1室").arg(fjbh)},
+             {QStringLiteral("fkiid"), fkiid},
+             {QStringLiteral("fkxm"), fkxm}},
+            error);
     }
 
     // An ordinary line of the room: one unit at the price.

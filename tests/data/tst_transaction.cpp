@@ -91,7 +91,10 @@ private slots:
         {
             Transaction transaction(db, Transaction::Mode::Immediate);
             QVERIFY(!transaction.isActive());
-            QVERIFY2(transaction.errorText().contains(QStringLiteral("locked")), qPrintable(transaction.errorText()));
+            // The reason in the operator's words, never empty, never the driver's.
+            QCOMPARE(transaction.errorText(),
+                     QStringLiteral("无法开始数据库事务：") +
+                         withOutcome(failureSentence(DatabaseFailure::LockTimeout), Outcome::NothingSaved));
             // A read would succeed outside a transaction; here it is refused with the reason.
             QString error;
             QVERIFY(!scalar(db, QStringLiteral("select count(*) from zf_cwb"), {}, &error).isValid());

@@ -156,9 +156,11 @@ void LoginDialog::login()
         m_code->setFocus();
         return;
     case LoginOutcome::ConnectionFailed:
+    case LoginOutcome::DatabaseTooNew:
         if (!m_service.lastError().isEmpty())
             qCInfo(lcPrompt).noquote() << "server connection:" << m_service.lastError();
-        showMessage(LoginService::message(outcome));
+        // A newer database is refused naming both versions; any other failure keeps the usual words.
+        showMessage(outcome == LoginOutcome::DatabaseTooNew ? m_service.lastError() : LoginService::message(outcome));
         m_connectionFailed = true;
         currentOperator().LoginOk = false;
         reject();

@@ -1,0 +1,204 @@
+#include "app/databaseconnections.h"
+#include "billing/billingfixture.h"
+#include "billing/settlement.h"
+#include "board/roomboard.h"
+#include "common/testhome.h"
+#include "common/testregistry.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using billing::PendingLines;
+using billing::Settlement;
+
+namespace {
+
+const QString Room = QStringLiteral("R-201");
+
+// A port nothing listens on at the moment.
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+QString postgresBinaries()
+{
+    const QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        const QString bin = versions.filePath(*it + QStringLiteral("/bin"));
+        if (QFileInfo(bin + QStringLiteral("/pg_ctl")).isExecutable())
+            return bin;
+    }
+    return QString();
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ok =
+        process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok)
+        qWarning().noquote() << program << arguments.join(u' ') << process.readAllStandardError();
+    return ok;
+}
+
+// One workstation as the program opens it: the local database and the server connection of the data module.
+struct Workstation : FixtureSetup
+{
+    explicit Workstation(const ConnectionTarget &target)
+    {
+        QString error;
+        if (!require(data.openLocal(home.localDatabase(), &error) && data.connectServer(target, &error), error))
+            return;
+        server = data.adoacccon();
+        local = data.bdado();
+        for (const char *table : {"zf_fjsfmxlsb", "zf_fjsfmxb", "zf_fjsfhzb", "zf_fjb"}) {
+            if (!require(execute(server, QStringLiteral("delete from %1").arg(QLatin1String(table)), {}, &error),
+                         error))
+                return;
+        }
+        require(BillingFixture::insertLetRoom(server, Room, QStringLiteral("张三"), 7, &error), error) &&
+            require(PendingLines(local, server).add(line(QStringLiteral("房租租金"), 1200), &error).has_value(), error);
+    }
+
+    static billing::PendingLine line(const QString &fymc, int amount)
+    {
+        return BillingFixture::line(Room, fymc, amount);
+    }
+    int count(const QString &sql) const { return BillingFixture::count(server, sql); }
+
+    TestHome home;
+    DatabaseConnections data;
+    QSqlDatabase server;
+    QSqlDatabase local;
+};
+
+} // namespace
+
+// The office's server crashes and comes back while a workstation stays open: the workstation's very next save,
+// settlement and board refresh succeed, without the program being restarted or anything reopened by hand. The
+// server is one of the test's own, crashed for real.
+class TestServerRestart : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    QString m_data;
+    int m_port = 0;
+    bool m_started = false;
+
+    QString script() const { return QStringLiteral(LANTING_SOURCE_DIR "/scripts/pg.sh"); }
+    bool start()
+    {
+        return run(QStringLiteral("bash"), {script(), QStringLiteral("start"), m_data, QString::number(m_port)});
+    }
+    // An immediate stop: every session ends on the spot and the server recovers from its log when it starts.
+    bool crashAndRestart()
+    {
+        const QStringList stop{m_bin + QStringLiteral("/pg_ctl"),
+                               QStringLiteral("-D"),
+                               m_data,
+                               QStringLiteral("-m"),
+                               QStringLiteral("immediate"),
+                               QStringLiteral("-w"),
+                               QStringLiteral("stop")};
+        const bool stopped =
+            ::geteuid() == 0
+                ? run(QStringLiteral("runuser"),
+                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + stop)
+                : run(stop.first(), stop.mid(1));
+        return stopped && start();
+    }
+    ConnectionTarget target() const
+    {
+        ConnectionTarget target;
+        target.engine = Engine::Postgres;
+        target.host = QStringLiteral("127.0.0.1");
+        target.port = m_port;
+        return target;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_bin = postgresBinaries();
+        if (m_bin.isEmpty())
+            QSKIP("no PostgreSQL server programs installed");
+        QVERIFY(m_dir.isValid());
+        // The server runs as postgres when the test runs as root: it must reach its data folder.
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        m_data = m_dir.filePath(QStringLiteral("data"));
+        m_port = freePort();
+        QVERIFY(m_port > 0);
+        QVERIFY(m_started = start());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_started)
+            run(QStringLiteral("bash"), {script(), QStringLiteral("stop"), m_data});
+    }
+
+    void theNextActionSucceeds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("saving a pending line") << "save";
+        QTest::newRow("settling the room") << "settle";
+        QTest::newRow("refreshing the board") << "board";
+    }
+    void theNextActionSucceeds()
+    {
+        QFETCH(QString, action);
+        Workstation w(target());
+        QVERIFY2(w.ready(), w.failure());
+        const Settlement settlement(w.local, w.server);
+        QString error;
+        const auto prepared = settlement.prepare(Room, &error);
+        QVERIFY2(prepared, qPrintable(error));
+
+        QVERIFY(crashAndRestart());
+
+        if (action == QLatin1String("save")) {
+            QVERIFY2(PendingLines(w.local, w.server).add(Workstation::line(QStringLiteral("水费"), 30), &error),
+                     qPrintable(error));
+            QCOMPARE(w.count(QStringLiteral("select count(*) from zf_fjsfmxlsb")), 2);
+        } else if (action == QLatin1String("settle")) {
+            const auto settled = settlement.settle(prepared->lines, {prepared->due, Decimal(), prepared->due},
+                                                   {QStringLiteral("clerk"), QStringLiteral("002")}, &error);
+            QVERIFY2(settled, qPrintable(error));
+            QCOMPARE(w.count(QStringLiteral("select count(*) from zf_fjsfhzb")), 1);
+            QCOMPARE(w.count(QStringLiteral("select count(*) from zf_fjsfmxb")), 1);
+            QCOMPARE(w.count(QStringLiteral("select count(*) from zf_fjsfmxlsb")), 0);
+        } else {
+            const auto tiles = board::RoomBoard(w.server).tiles(QString(), QDate(2024, 5, 6), &error);
+            QVERIFY2(tiles, qPrintable(error));
+            QCOMPARE(tiles->size(), 1);
+            QCOMPARE(tiles->first().fjbh, Room);
+        }
+        // The handle the windows hold is the one that works again.
+        QCOMPARE(w.data.adoacccon().connectionName(), DatabaseConnections::MainConnection);
+        QVERIFY(w.server.isOpen());
+    }
+};
+
+LANTING_TEST(TestServerRestart)
+#include "tst_serverrestart.moc"
