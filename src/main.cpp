@@ -1,3 +1,4 @@
+#include "admin/backupcommand.h"
 #include "app/databaseconnections.h"
 #include "app/programsettings.h"
 #include "app/setup.h"
@@ -29,6 +30,12 @@ int runSetup(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return runSetupCommand(QCoreApplication::arguments());
 }
+
+int runBackup(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runBackupCommand(QCoreApplication::arguments());
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -37,6 +44,8 @@ int main(int argc, char **argv)
     sinceStart.start();
     if (hasOption(argc, argv, "--init-local") || hasOption(argc, argv, "--init-server"))
         return runSetup(argc, argv);
+    if (hasOption(argc, argv, "--backup"))
+        return runBackup(argc, argv);
 
     QApplication app(argc, argv);
     // No display name: Qt would append it to every window title, the frame's included.
