@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -116,8 +117,8 @@ void BackupWindow::runEnded()
 {
     BackupRun *run = m_run;
     m_run = nullptr;
-    // It is still telling of its end.
-    run->deleteLater();
+    // It is still telling of its end, and is read below.
+    const auto release = qScopeGuard([run] { run->deleteLater(); });
     setRunning(false);
     // A checked file is restored only after the operator has seen its date and agreed.
     if (run->request().kind == BackupRun::Kind::Inspect && run->succeeded()) {
