@@ -1,3 +1,4 @@
+#include "admin/backupcommand.h"
 #include "app/databaseconnections.h"
 #include "app/paths.h"
 #include "app/programsettings.h"
@@ -36,6 +37,12 @@ int runSetup(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return runSetupCommand(QCoreApplication::arguments());
 }
+
+int runBackup(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runBackupCommand(QCoreApplication::arguments());
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,6 +53,8 @@ int main(int argc, char **argv)
         return printVersion();
     if (hasOption(argc, argv, "--init-local") || hasOption(argc, argv, "--init-server"))
         return runSetup(argc, argv);
+    if (hasOption(argc, argv, "--backup"))
+        return runBackup(argc, argv);
 
     QApplication app(argc, argv);
     // No display name: Qt would append it to every window title, the frame's included.

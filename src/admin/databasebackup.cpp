@@ -6,6 +6,7 @@
 #include "data/decimal.h"
 #include "data/query.h"
 #include "data/refusal.h"
+#include "data/restorelock.h"
 #include "data/schema.h"
 #include "data/textformat.h"
 #include "platform/clock.h"
@@ -19,6 +20,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 using schema::ColumnType;
 
@@ -29,6 +32,8 @@ const QString VersionTable = QStringLiteral("lanting_schema");
 const QString AuditTable = QStringLiteral("zf_czrzb");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int Batch = 500;
+// Values bound to one statement of a restore: many rows a statement, well within what either engine takes.
+constexpr qsizetype ValuesPerStatement = 4000;
 
 QString tr(const char *text)
 {
@@ -148,7 +153,7 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
 private:
-    static inline int s_count = 0;
+    static inline std::atomic<int> s_count = 0;
     QString m_name;
 };
 
@@ -182,16 +187,9 @@ bool stopped(QString *error)
     return fail(error, tr("操作已取消"));
 }
 
-// True when the path is the file of a database the program has open.
-bool isOpenDatabaseFile(const QString &path)
+bool isFileOf(const QSqlDatabase &db, const QString &target)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        const QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.driverName() == QLatin1String("QSQLITE") && QFileInfo(db.databaseName()).absoluteFilePath() == target)
-            return true;
-    }
-    return false;
+    return db.driverName() == QLatin1String("QSQLITE") && QFileInfo(db.databaseName()).absoluteFilePath() == target;
 }
 
 std::optional<qint64> rowCount(const QSqlDatabase &db, const QList<schema::Table> &tables, QString *error)
@@ -507,26 +505,78 @@ private:
 
 // ---- restoring
 
+// Rows of the file inserted into a table of the server many at a time: a restore is a few round trips a table,
+// not one a row.
+class RowBatch
+{
+public:
+    RowBatch(const QSqlDatabase &server, const QString &table, const QList<schema::Column> &columns)
+        : m_server(server), m_table(table), m_columns(columns),
+          m_rowsPerStatement(qMax(qsizetype(1), ValuesPerStatement / qMax(qsizetype(1), columns.size())))
+    {
+    }
+
+    // The row's values, in the order of the columns; sent when the batch is full.
+    bool add(const QSqlQuery &row, QString *error)
+    {
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            m_values << forServer(row.value(int(i)), m_columns.at(i).type);
+        return ++m_rows < m_rowsPerStatement || send(m_full, error);
+    }
+    // Sends the rows of the last batch, which is not full.
+    bool finish(QString *error)
+    {
+        QSqlQuery last(m_server);
+        return m_rows == 0 || send(last, error);
+    }
+
+private:
+    bool send(QSqlQuery &insert, QString *error)
+    {
+        if (insert.lastQuery().isEmpty()) {
+            QStringList columns, rows;
+            for (const schema::Column &column : std::as_const(m_columns))
+                columns << column.name;
+            const QString row = QLatin1Char('(') + placeholders(m_columns.size()) + QLatin1Char(')');
+            for (qsizetype i = 0; i < m_rows; ++i)
+                rows << row;
+            if (!insert.prepare(QStringLiteral("insert into %1(%2) values%3")
+                                    .arg(m_table, columns.join(QLatin1Char(',')), rows.join(QLatin1Char(',')))))
+                return failed(insert, error);
+        }
+        for (qsizetype i = 0; i < m_values.size(); ++i)
+            insert.bindValue(int(i), m_values.at(i));
+        if (!insert.exec())
+            return failed(insert, error);
+        m_values.clear();
+        m_rows = 0;
+        return true;
+    }
+    bool failed(const QSqlQuery &insert, QString *error) const
+    {
+        return fail(error, DatabaseBackup::tr("恢复数据表 %1 时出错：%2").arg(m_table, insert.lastError().text()));
+    }
+
+    QSqlDatabase m_server;
+    QString m_table;
+    QList<schema::Column> m_columns;
+    qsizetype m_rowsPerStatement;
+    QSqlQuery m_full{m_server};
+    QVariantList m_values;
+    qsizetype m_rows = 0;
+};
+
 bool replaceTable(const QSqlDatabase &server, const QSqlDatabase &file, const schema::Table &table, Progress &progress,
                   QString *error)
 {
-    const QStringList columns = columnNames(table);
-    QSqlQuery insert(server);
     if (!execute(server, QStringLiteral("delete from ") + table.name, {}, error))
         return false;
-    if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)")
-                            .arg(table.name, columns.join(QLatin1Char(',')), placeholders(columns.size()))))
-        return fail(error, insert.lastError().text());
+    RowBatch batch(server, table.name, table.columns);
     return forEachRow(
-        file, table.name, columns,
-        [&](const QSqlQuery &row) {
-            for (int i = 0; i < table.columns.size(); ++i)
-                insert.bindValue(i, forServer(row.value(i), table.columns.at(i).type));
-            if (!insert.exec())
-                return fail(error, tr("恢复数据表 %1 时出错：%2").arg(table.name, insert.lastError().text()));
-            return progress.row() || stopped(error);
-        },
-        error);
+               file, table.name, columnNames(table),
+               [&](const QSqlQuery &row) { return batch.add(row, error) && (progress.row() || stopped(error)); },
+               error) &&
+           batch.finish(error);
 }
 
 // The audit trail only grows: entries of the file that the server lacks are added with keys of the server.
@@ -555,22 +605,15 @@ bool mergeAuditTrail(const QSqlDatabase &server, const QSqlDatabase &file, Progr
             },
             error))
         return false;
-    QSqlQuery insert(server);
-    if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)")
-                            .arg(AuditTable, names.join(QLatin1Char(',')), placeholders(names.size()))))
-        return fail(error, insert.lastError().text());
+    RowBatch batch(server, AuditTable, columns);
     return forEachRow(
-        file, AuditTable, names,
-        [&](const QSqlQuery &row) {
-            if (!known.contains(key(row, true))) {
-                for (int i = 0; i < columns.size(); ++i)
-                    insert.bindValue(i, forServer(row.value(i), columns.at(i).type));
-                if (!insert.exec())
-                    return fail(error, tr("恢复操作日志时出错：%1").arg(insert.lastError().text()));
-            }
-            return progress.row() || stopped(error);
-        },
-        error);
+               file, AuditTable, names,
+               [&](const QSqlQuery &row) {
+                   return (known.contains(key(row, true)) || batch.add(row, error)) &&
+                          (progress.row() || stopped(error));
+               },
+               error) &&
+           batch.finish(error);
 }
 
 // New rows on PostgreSQL continue after the restored keys. A sequence never moves back, so that a restore that
@@ -610,6 +653,10 @@ bool replaceServerData(const QSqlDatabase &server, const QSqlDatabase &file, con
     if (!total)
         return false;
     Progress progress(report, *total);
+    // Other workstations learn that a restore runs; it stays announced until the transaction has ended.
+    RestoreLock lock;
+    if (!lock.take(server, error))
+        return false;
     Transaction transaction(server, Transaction::Mode::Immediate);
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const schema::Table &table = tables.at(i);
@@ -644,8 +691,11 @@ QString DatabaseBackup::fileSuffix()
 bool DatabaseBackup::write(const QSqlDatabase &server, const QString &serverName, const QString &path,
                            const BackupProgress &progress, QString *error)
 {
-    if (isOpenDatabaseFile(path))
+    if (isFileOf(server, QFileInfo(path).absoluteFilePath()) || isDatabaseInUse(path))
         return fail(error, tr("不能把备份写到正在使用的数据库文件：%1").arg(path));
+    // A server of an older version is backed up as it is; a restore brings it up to date.
+    if (schema::storedVersion(server) < 1)
+        return fail(error, tr("服务器数据库中没有本系统的数据表，无法备份！"));
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     QString failure;
@@ -658,6 +708,24 @@ bool DatabaseBackup::write(const QSqlDatabase &server, const QString &serverName
         return fail(error, tr("无法写入备份文件：%1").arg(path));
     }
     return true;
+}
+
+bool DatabaseBackup::isDatabaseInUse(const QString &path)
+{
+    // Only the main thread may look at the program's connections. A backup on a thread of its own is checked
+    // here before it starts, and against the file of its own server connection as it writes.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        // The backup's own connections (a file being written or checked, the server of a run) may belong to a
+        // thread of a run; the server they read is open on the main connection as well.
+        if (!name.startsWith(QStringLiteral("lanting_backup_")) &&
+            isFileOf(QSqlDatabase::database(name, false), target))
+            return true;
+    }
+    return false;
 }
 
 std::optional<BackupHeader> DatabaseBackup::inspect(const QString &path, QString *error, const BackupProgress &progress)

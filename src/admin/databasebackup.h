@@ -34,9 +34,14 @@ public:
     static QString fileSuffix();
 
     // Writes the server's tables, read in one snapshot, into a new file at path. The file appears only once it
-    // is complete; a file already there is replaced then. Refuses the file of a database the program has open.
+    // is complete; a file already there is replaced then. Refuses the file of a database the program has open, and a
+    // server without the tables of this system.
     static bool write(const QSqlDatabase &server, const QString &serverName, const QString &path,
                       const BackupProgress &progress, QString *error);
+
+    // True when the path is the file of a database the program has open: a backup must not be written there.
+    // Asked on the program's main thread; elsewhere it cannot tell and says false.
+    static bool isDatabaseInUse(const QString &path);
 
     // Reads and checks the file: refused (with the reason) when it is not a backup, is damaged, or comes from a
     // newer program. The file itself is never changed.

@@ -47,6 +47,7 @@ bool DatabaseConnections::openMainOnLocal(const QString &file, QString *error)
 {
     for (QSqlQueryModel *model : std::as_const(m_models))
         model->clear();
+    m_serverTarget.reset();
     return openConnection(MainConnection, ConnectionTarget::sqliteFile(file, true), error);
 }
 
@@ -54,8 +55,10 @@ bool DatabaseConnections::connectServer(const ConnectionTarget &target, QString 
 {
     for (QSqlQueryModel *model : std::as_const(m_models))
         model->clear();
+    m_serverTarget.reset();
     if (!openConnection(MainConnection, target, error))
         return false;
+    m_serverTarget = target;
     const QSqlDatabase db = adoacccon();
     const QString newer = schema::newerVersionRefusal(db);
     if (!newer.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
+#include <optional>
 
 // The data module: the main connection adoacccon (the local database before login, the server database
 // after it), the local connection bdado, and the grid models that windows share by name (qfjxx, qfjyd,
@@ -33,12 +34,16 @@ public:
     // newer than the program is refused before anything is written. The connection remembers the target and is
     // reopened in place whenever it is found broken before an action (see Query and Transaction).
     bool connectServer(const ConnectionTarget &target, QString *error);
+    // Where the main connection points once connected to the server, so that work needing a connection of its
+    // own (a backup on a thread of its own) opens it on the same server; nothing before.
+    std::optional<ConnectionTarget> serverTarget() const { return m_serverTarget; }
 
     // A shared grid model, created on first use.
     QSqlQueryModel *model(const QString &name);
 
 private:
     QHash<QString, QSqlQueryModel *> m_models;
+    std::optional<ConnectionTarget> m_serverTarget;
 };
 
 // The shared queries that windows borrow from the data module, by name.

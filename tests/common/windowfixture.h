@@ -15,9 +15,11 @@ struct WindowFixture : FixtureSetup
 {
     explicit WindowFixture(Engine engine = Engine::Sqlite) : scratch(engine)
     {
+        // The main connection opens as the login opens it, so that the data module knows its server.
+        QString error;
         require(scratch.isValid(), QStringLiteral("no scratch database")) &&
-            require(scratch.open(DatabaseConnections::MainConnection).isOpen(),
-                    QStringLiteral("the main connection did not open on the scratch database")) &&
+            require(data.connectServer(scratch.target(), &error),
+                    QStringLiteral("the main connection did not open on the scratch database: ") + error) &&
             require(schema::isComplete(db()), QStringLiteral("the scratch database lacks tables"));
     }
     QSqlDatabase db() const { return data.adoacccon(); }

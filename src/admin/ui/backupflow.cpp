@@ -1,6 +1,5 @@
 #include "admin/ui/backupflow.h"
 
-#include "admin/databasebackup.h"
 #include "app/databaseconnections.h"
 #include "app/programsettings.h"
 #include "platform/prompt.h"
@@ -17,95 +16,102 @@ QString tr(const char *text)
     return QCoreApplication::translate("backupflow", text);
 }
 
-// A progress bar over the parent, moved on by the backup or restore; "取消" stops it.
-class ProgressWindow
-{
-public:
-    ProgressWindow(QWidget *parent, const QString &title) : m_dialog(QString(), tr("取消"), 0, 1, parent)
-    {
-        m_dialog.setObjectName(QStringLiteral("backupProgress"));
-        m_dialog.setWindowTitle(title);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.setMinimumWidth(380);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-    }
-    BackupProgress report()
-    {
-        return [this](const QString &stage, qint64 done, qint64 total) {
-            m_dialog.setLabelText(stage);
-            m_dialog.setMaximum(int(qBound(qint64(1), total, qint64(INT_MAX))));
-            m_dialog.setValue(int(qMin(done, qint64(INT_MAX)))); // a modal bar lets the window repaint here
-            return !m_dialog.wasCanceled();
-        };
-    }
-
-private:
-    QProgressDialog m_dialog;
-};
-
-QString serverName()
+QString serverName(const ConnectionTarget &target)
 {
     if (const ProgramSettings *settings = ProgramSettings::instance())
         return settings->str_server;
-    return databaseConnections()->adoacccon().databaseName();
+    return target.engine == Engine::Sqlite ? target.file : target.host;
+}
+
+void tellBackup(const BackupRun &run)
+{
+    if (run.succeeded())
+        showMessage(tr("数据备份成功！备份文件：%1").arg(run.request().path));
+    else if (run.wasCancelled())
+        showMessage(tr("数据备份已取消，没有写入备份文件。"));
+    else
+        showMessage(tr("数据备份失败：%1").arg(run.errorText()));
+}
+
+void tellRestore(const BackupRun &run)
+{
+    if (run.succeeded())
+        showMessage(tr("数据恢复成功！"));
+    else if (run.wasCancelled())
+        showMessage(tr("数据恢复已取消，服务器上的数据没有改变。"));
+    else if (run.request().kind == BackupRun::Kind::Inspect)
+        showMessage(run.errorText());
+    else
+        showMessage(tr("数据恢复失败，服务器上的数据没有改变：%1").arg(run.errorText()));
 }
 } // namespace
 
-bool backUp(QWidget *parent)
+QString chooseBackupFile(QWidget *parent)
 {
-    const QString path =
-        FileChooser::newFileName(parent, tr("数据备份"), DatabaseBackup::fileFilter(), DatabaseBackup::fileSuffix());
-    if (path.isEmpty())
-        return false;
-    QString error;
-    bool written = false;
-    {
-        ProgressWindow progress(parent, tr("数据备份"));
-        written =
-            DatabaseBackup::write(databaseConnections()->adoacccon(), serverName(), path, progress.report(), &error);
-    }
-    if (!written) {
-        showMessage(tr("数据备份失败：%1").arg(error));
-        return false;
-    }
-    showMessage(tr("数据备份成功！备份文件：%1").arg(path));
-    return true;
+    return FileChooser::newFileName(parent, tr("数据备份"), DatabaseBackup::fileFilter(), DatabaseBackup::fileSuffix());
 }
 
-bool restore(QWidget *parent)
+QString chooseRestoreFile(QWidget *parent)
 {
-    const QString path = FileChooser::openFileName(parent, tr("数据恢复"), DatabaseBackup::fileFilter());
-    if (path.isEmpty())
-        return false;
-    QString error;
-    std::optional<BackupHeader> header;
-    {
-        ProgressWindow progress(parent, tr("数据恢复"));
-        header = DatabaseBackup::inspect(path, &error, progress.report());
+    return FileChooser::openFileName(parent, tr("数据恢复"), DatabaseBackup::fileFilter());
+}
+
+std::optional<BackupRun::Request> request(BackupRun::Kind kind, const QString &path)
+{
+    const DatabaseConnections *data = databaseConnections();
+    const std::optional<ConnectionTarget> target = data ? data->serverTarget() : std::nullopt;
+    if (!target) {
+        showMessage(tr("还没有连接服务器数据库，请先登录！"));
+        return std::nullopt;
     }
-    if (!header) {
-        showMessage(error);
-        return false;
-    }
+    return BackupRun::Request{kind, *target, serverName(*target), path};
+}
+
+bool confirmRestore(const QString &path, const BackupHeader &header)
+{
     const QString question = tr("备份文件“%1”中的数据备份于 %2（来源服务器：%3）。\n恢复后，服务器上现有的数据将全部被"
                                 "备份中的数据替换。\n您确定要恢复吗？")
                                  .arg(QFileInfo(path).fileName(),
-                                      header->created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), header->server);
-    if (!askYesNo(question))
+                                      header.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), header.server);
+    return askYesNo(question);
+}
+
+void tellOutcome(const BackupRun &run)
+{
+    if (run.request().kind == BackupRun::Kind::Backup)
+        tellBackup(run);
+    else
+        tellRestore(run);
+}
+
+bool backUp(QWidget *parent)
+{
+    const QString path = chooseBackupFile(parent);
+    const std::optional<BackupRun::Request> backup =
+        path.isEmpty() ? std::nullopt : request(BackupRun::Kind::Backup, path);
+    if (!backup)
         return false;
-    bool restored = false;
-    {
-        ProgressWindow progress(parent, tr("数据恢复"));
-        restored = DatabaseBackup::restore(databaseConnections()->adoacccon(), path, progress.report(), &error);
-    }
-    if (!restored) {
-        showMessage(tr("数据恢复失败，服务器上的数据没有改变：%1").arg(error));
-        return false;
-    }
-    showMessage(tr("数据恢复成功！"));
-    return true;
+    BackupRun run(*backup);
+    QProgressDialog dialog(tr("正在开始备份 …"), tr("取消"), 0, 1, parent);
+    dialog.setObjectName(QStringLiteral("backupProgress"));
+    dialog.setWindowTitle(tr("数据备份"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumWidth(380);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    QObject::connect(&run, &BackupRun::progressed, &dialog, [&dialog](const QString &stage, qint64 done, qint64 total) {
+        dialog.setLabelText(stage);
+        dialog.setMaximum(int(qBound(qint64(1), total, qint64(INT_MAX))));
+        dialog.setValue(int(qBound(qint64(0), done, qint64(dialog.maximum()))));
+    });
+    QObject::connect(&dialog, &QProgressDialog::canceled, &run, &BackupRun::cancel);
+    QObject::connect(&dialog, &QDialog::rejected, &run, &BackupRun::cancel);
+    QObject::connect(&run, &BackupRun::finished, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
+    run.start();
+    if (dialog.exec() != QDialog::Accepted)
+        run.wait(); // closed by the operator: cancelled, and stopping
+    tellOutcome(run);
+    return run.succeeded();
 }
 
 } // namespace backupflow

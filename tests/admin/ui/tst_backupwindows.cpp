@@ -1,5 +1,6 @@
 #include "admin/businessdata.h"
 #include "admin/databasebackup.h"
+#include "admin/runpause.h"
 #include "admin/ui/adminfixture.h"
 #include "admin/ui/audittrailwindow.h"
 #include "admin/ui/backupwindow.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +28,22 @@ QStringList withoutAuditTrail(QMap<QString, QStringList> rows)
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         all << it.key() + ": " + it.value().join(QStringLiteral(" / "));
     return all;
+}
+
+// Starts a backup or restore (false when it did not start) and waits until it has ended; true when it went well.
+bool ran(BackupWindow &window, const std::function<bool()> &start)
+{
+    QSignalSpy ended(&window, &BackupWindow::runFinished);
+    return start() && (!ended.isEmpty() || ended.wait(RunPause::Bound)) && ended.constFirst().constFirst().toBool();
+}
+
+// The same, by the window's button.
+bool ranByButton(BackupWindow &window, const char *name)
+{
+    return ran(window, [&] {
+        QTest::mouseClick(button(window, name), Qt::LeftButton);
+        return window.isRunning();
+    });
 }
 
 bool audit(const QSqlDatabase &db, const QDateTime &time, const QString &who, const QString &action)
@@ -62,7 +80,7 @@ private slots:
 
         const QString path = m_dir.filePath(QStringLiteral("办公室-%1").arg(QTest::currentDataTag()));
         FileChooser::setNextFileName(path);
-        QTest::mouseClick(button(window, "backup"), Qt::LeftButton);
+        QVERIFY(ranByButton(window, "backup"));
         QCOMPARE(f.prompt.texts(), QStringList{"数据备份成功！备份文件：" + path + ".ltbak"});
 
         QVERIFY(f.exec("delete from zf_fjb"));
@@ -70,7 +88,7 @@ private slots:
         f.prompt.clear();
         FileChooser::setNextFileName(path + ".ltbak");
         f.prompt.answer({true});
-        QTest::mouseClick(button(window, "restore"), Qt::LeftButton);
+        QVERIFY(ranByButton(window, "restore"));
         QCOMPARE(f.prompt.shown().size(), 2);
         const QString question = f.prompt.shown().constFirst().text;
         QVERIFY2(question.contains("2026-03-15 10:20:30") && question.contains(QFileInfo(path).fileName()),
@@ -89,13 +107,13 @@ private slots:
         window.show();
         const QString path = m_dir.filePath("no.ltbak");
         FileChooser::setNextFileName(path);
-        QVERIFY(window.backUp());
+        QVERIFY(ran(window, [&] { return window.backUp(); }));
         QVERIFY(f.exec("insert into zf_fjb(fjbh) values('A101')"));
 
         f.prompt.clear();
         FileChooser::setNextFileName(path);
         f.prompt.answer({false});
-        QVERIFY(!window.restore());
+        QVERIFY(!ran(window, [&] { return window.restore(); }));
         QCOMPARE(f.prompt.shown().size(), 1);
         QCOMPARE(f.count("select count(*) from zf_fjb"), 1);
 
@@ -105,7 +123,7 @@ private slots:
         QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("房租") > 0);
         notes.close();
         FileChooser::setNextFileName(text);
-        QVERIFY(!window.restore());
+        QVERIFY(!ran(window, [&] { return window.restore(); }));
         QCOMPARE(f.prompt.texts(), QStringList{"所选文件不是本系统的数据备份文件，不能恢复！"});
         QCOMPARE(f.count("select count(*) from zf_fjb"), 1);
     }
@@ -129,9 +147,72 @@ private slots:
 
         FileChooser::setNextFileName(path);
         f.prompt.answer({true});
-        QVERIFY(window.backUp());
+        QVERIFY(ran(window, [&] { return window.backUp(); }));
         QString error;
         QVERIFY2(DatabaseBackup::inspect(path, &error), qPrintable(error));
+    }
+
+    // Half way through a backup or restore the window stays usable but lets nothing else start and does not
+    // close; "取消" stops the run: no backup file, the server's rows as they were.
+    void cancelStopsTheRunAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("backup") << "backup"
+                                << "正在备份第 2 张"
+                                << "数据备份已取消，没有写入备份文件。";
+        QTest::newRow("restore") << "restore"
+                                 << "正在恢复第 2 张"
+                                 << "数据恢复已取消，服务器上的数据没有改变。";
+    }
+    void cancelStopsTheRunAndChangesNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, stage);
+        QFETCH(QString, message);
+        AdminFixture f;
+        QVERIFY2(f.ready(), f.failure());
+        QString error;
+        QVERIFY2(businessdata::seedEveryTable(f.db(), &error), qPrintable(error));
+        BackupWindow window;
+        window.show();
+        const QString path = m_dir.filePath(QStringLiteral("cancel-%1.ltbak").arg(action));
+        if (action == "restore") {
+            FileChooser::setNextFileName(path);
+            QVERIFY(ran(window, [&] { return window.backUp(); }));
+            QVERIFY(f.exec("delete from zf_fjb"));
+        }
+        const QMap<QString, QStringList> before = businessdata::tableRows(f.db());
+        f.prompt.clear();
+        f.prompt.answer({true}); // to the restore's question
+
+        std::unique_ptr<RunPause> pause;
+        connect(&window, &BackupWindow::runStarted, this,
+                [&](BackupRun *run) { pause = std::make_unique<RunPause>(*run, stage); });
+        QSignalSpy ended(&window, &BackupWindow::runFinished);
+        FileChooser::setNextFileName(path);
+        QTest::mouseClick(button(window, action), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT((pause && pause->reachedNow()) || !ended.isEmpty(), RunPause::Bound);
+        QVERIFY2(pause && pause->reachedNow(), qPrintable(f.prompt.texts().join('\n')));
+
+        for (const char *name : {"backup", "restore", "back"})
+            QVERIFY2(!button(window, name)->isEnabled(), name);
+        QVERIFY(button(window, "cancel")->isEnabled());
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QTest::mouseClick(button(window, "cancel"), Qt::LeftButton);
+        pause->resume();
+        QVERIFY(ended.wait(RunPause::Bound));
+        QCOMPARE(ended.constFirst().constFirst().toBool(), false);
+
+        QCOMPARE(f.prompt.texts().constLast(), message);
+        QVERIFY2(f.prompt.texts().contains("数据备份或恢复正在进行，请等它完成，或者先按“取消”。"),
+                 qPrintable(f.prompt.texts().join('\n')));
+        QCOMPARE(QFile::exists(path), action == "restore");
+        QVERIFY(!QFile::exists(path + ".part"));
+        QCOMPARE(businessdata::tableRows(f.db()), before);
+        QVERIFY(button(window, "backup")->isEnabled() && !button(window, "cancel")->isEnabled());
     }
 
     // The audit trail by period, operator and action, with its count and its export.
