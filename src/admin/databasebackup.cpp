@@ -3,6 +3,7 @@
 #include "app/operatorcontext.h"
 #include "data/audittrail.h"
 #include "data/database.h"
+#include "data/databasefailure.h"
 #include "data/decimal.h"
 #include "data/query.h"
 #include "data/refusal.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,6 +28,13 @@
 using schema::ColumnType;
 
 namespace {
+
+// The operator reads what went wrong in Chinese; the driver's own words go to the log.
+QString reasonOf(const QSqlQuery &query)
+{
+    const bool server = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    return describeFailure(query.lastError(), server ? Engine::Postgres : Engine::Sqlite);
+}
 const QString HeaderTable = QStringLiteral("lanting_backup");
 const QString ContentsTable = QStringLiteral("lanting_backup_tables");
 const QString VersionTable = QStringLiteral("lanting_schema");
@@ -211,13 +220,13 @@ bool forEachRow(const QSqlDatabase &db, const QString &table, const QStringList 
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
     if (!rows.exec(QStringLiteral("select %1 from %2 order by iid").arg(columns.join(QLatin1Char(',')), table)))
-        return fail(error, rows.lastError().text());
+        return fail(error, reasonOf(rows));
     while (rows.next()) {
         if (!act(rows))
             return false;
     }
     if (rows.lastError().isValid())
-        return fail(error, rows.lastError().text());
+        return fail(error, reasonOf(rows));
     return true;
 }
 
@@ -232,7 +241,7 @@ bool copyTableToFile(const QSqlDatabase &server, const QSqlDatabase &file, const
     QSqlQuery insert(file);
     if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)")
                             .arg(table.name, columns.join(QLatin1Char(',')), placeholders(columns.size()))))
-        return fail(error, insert.lastError().text());
+        return fail(error, reasonOf(insert));
     QCryptographicHash checksum(QCryptographicHash::Sha256);
     qint64 rows = 0;
     const bool copied = forEachRow(
@@ -244,7 +253,7 @@ bool copyTableToFile(const QSqlDatabase &server, const QSqlDatabase &file, const
                 insert.bindValue(i, value);
             }
             if (!insert.exec())
-                return fail(error, insert.lastError().text());
+                return fail(error, reasonOf(insert));
             ++rows;
             return progress.row() || stopped(error);
         },
@@ -334,7 +343,7 @@ bool checkIntegrity(const QSqlDatabase &file, QString *error)
 {
     QSqlQuery check(file);
     if (!check.exec(QStringLiteral("pragma integrity_check")) || !check.next())
-        return unreadable(error, check.lastError().text());
+        return unreadable(error, reasonOf(check));
     const QString result = check.value(0).toString();
     return result == QLatin1String("ok") || unreadable(error, result);
 }
@@ -343,7 +352,7 @@ std::optional<BackupHeader> readHeader(const QSqlDatabase &file, QString *error)
 {
     QSqlQuery header(file);
     if (!header.exec(QStringLiteral("select programversion, schemaversion, created, server from ") + HeaderTable)) {
-        unreadable(error, header.lastError().text());
+        unreadable(error, reasonOf(header));
         return std::nullopt;
     }
     if (!header.next()) {
@@ -381,14 +390,14 @@ std::optional<QList<ListedTable>> listedTables(const QSqlDatabase &file, QString
 {
     QSqlQuery contents(file);
     if (!contents.exec(QStringLiteral("select name, rowcount, checksum from ") + ContentsTable)) {
-        unreadable(error, contents.lastError().text());
+        unreadable(error, reasonOf(contents));
         return std::nullopt;
     }
     QList<ListedTable> tables;
     while (contents.next())
         tables.append({contents.value(0).toString(), contents.value(1).toLongLong(), contents.value(2).toString()});
     if (contents.lastError().isValid()) {
-        unreadable(error, contents.lastError().text());
+        unreadable(error, reasonOf(contents));
         return std::nullopt;
     }
     return tables;
@@ -554,7 +563,7 @@ private:
     }
     bool failed(const QSqlQuery &insert, QString *error) const
     {
-        return fail(error, DatabaseBackup::tr("恢复数据表 %1 时出错：%2").arg(m_table, insert.lastError().text()));
+        return fail(error, DatabaseBackup::tr("恢复数据表 %1 时出错：%2").arg(m_table, reasonOf(insert)));
     }
 
     QSqlDatabase m_server;

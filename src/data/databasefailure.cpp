@@ -175,6 +175,8 @@ QString failureSentence(DatabaseFailure failure, const QString &code)
         return QStringLiteral("数据库已损坏");
     case DatabaseFailure::FileError:
         return QStringLiteral("读写数据库文件时出错");
+    case DatabaseFailure::RestoreRunning:
+        return QStringLiteral("服务器正在进行数据恢复，请等恢复完成后再试");
     case DatabaseFailure::Unknown:
         break;
     }

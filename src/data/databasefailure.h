@@ -28,6 +28,7 @@ enum class DatabaseFailure {
     MissingTable, // a table of the program is not in the database
     Damaged,      // a damaged database file or server data
     FileError,    // SQLite could not read or write its file
+    RestoreRunning, // a restore of the whole database holds every table until it ends
     Unknown,
 };
 

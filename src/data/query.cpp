@@ -1,6 +1,7 @@
 #include "data/query.h"
 
 #include "data/database.h"
+#include "data/restorelock.h"
 
 #include <QHash>
 #include <QMutex>
@@ -115,7 +116,13 @@ bool Query::exec()
 
 QString Query::failureMessage(const QSqlDatabase &db, bool inTransaction, bool broken)
 {
-    const QString sentence = describeFailure(m_query.lastError(), engineOf(db), broken);
+    QString sentence = describeFailure(m_query.lastError(), engineOf(db), broken);
+    // A wait that ran out because a restore holds the tables: the operator waits for the restore, not for a room.
+    if ((m_failure == DatabaseFailure::LockTimeout || m_failure == DatabaseFailure::StatementTimeout) &&
+        restoreRunning(db)) {
+        m_failure = DatabaseFailure::RestoreRunning;
+        sentence = failureSentence(m_failure);
+    }
     if (inTransaction && m_failure == DatabaseFailure::ConnectionLost) {
         // Nothing more of the action can reach the server; its scope ends with everything undone.
         failTransactionOn(m_connection, connectionLostMessage());

@@ -119,7 +119,9 @@ private slots:
             // transaction can run no other statement.
             Transaction transaction(db);
             QVERIFY(execute(db, "set local lock_timeout = '50ms'"));
-            QVERIFY(!execute(db, "update zf_fjb set fjmc='别处'"));
+            QString reason;
+            QVERIFY(!execute(db, "update zf_fjb set fjmc='别处'", {}, &reason));
+            QVERIFY2(reason.contains(QStringLiteral("服务器正在进行数据恢复")), qPrintable(reason));
             QVERIFY(restoreRunning(db));
         }
         BackupRun second({BackupRun::Kind::Restore, scratch.target(), {}, path});

@@ -22,15 +22,6 @@ namespace {
 const QString UserId = QStringLiteral("007");
 const QString ServerConnection = QStringLiteral("server");
 
-// Stands in for the reopening the program does by itself before an action once the connection broke; goes when
-// the connection's owner does it.
-void reopenAfterFailure()
-{
-    QSqlDatabase server = QSqlDatabase::database(ServerConnection, false);
-    server.close();
-    server.open();
-}
-
 // One round on a room: the lines left over from a round that failed are settled first, a new line otherwise.
 std::optional<QString> settleOnce(const QString &room, int index, int round, QString *error)
 {
@@ -80,7 +71,7 @@ int main(int argc, char **argv)
         const std::optional<QString> zdlsh = settleOnce(room, index, round, &error);
         if (!zdlsh) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(room), qPrintable(error));
-            reopenAfterFailure();
+            // The next round reconnects by itself, as the program's next action does.
             continue;
         }
         const int port =
