@@ -85,11 +85,12 @@ void PendingLinesTab::refreshOtherWorkstations()
         showMessage(error);
         return;
     }
-    QString text = tr("%1条，合计%2").arg(others->count).arg(others->total.toString());
-    // Lines no workstation here can settle would otherwise stay in the arrears unnoticed.
-    if (others->count > 0)
-        text += tr("（只能在录入它们的工作站结算；如那台工作站已不再使用，请管理员在欠费查询中核对删除）");
-    m_others->setText(text);
+    m_others->setText(tr("%1条，合计%2").arg(others->count).arg(others->total.toString()));
+    // Lines this workstation cannot settle would otherwise stay in the arrears unnoticed.
+    m_others->setToolTip(
+        others->count > 0
+            ? tr("这些收费只能在录入它们的工作站结算；如那台工作站已不再使用，请管理员在欠费查询中核对删除。")
+            : QString());
 }
 
 void PendingLinesTab::showNewLine()
