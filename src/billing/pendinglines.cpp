@@ -4,7 +4,9 @@
 #include "data/query.h"
 #include "data/refusal.h"
 #include "data/schema.h"
+#include "data/serverreach.h"
 #include "data/textformat.h"
+#include "data/workstationidentity.h"
 
 #include <QSet>
 
@@ -53,8 +55,9 @@ PendingLine readLine(const Query &query)
 }
 
 // Runs an update or delete of zf_fjsfmxlsb (the statement up to its condition) on the server copies of the lines and
-// returns how many rows it changed. A copy is found by its own key with the local key and room, all of them in one
-// statement; a line written before the local copy kept that key, by its local key, room and number on its own.
+// returns how many rows it changed; a "select count(*)" counts them. A copy is found by its own key with the local key
+// and room, all of them in one statement; a line written before the local copy kept that key, by its local key, room
+// and number on its own.
 std::optional<int> onServerCopies(const QSqlDatabase &server, const QString &statement, const QVariantMap &params,
                                   const QList<PendingLine> &lines, QString *error)
 {
@@ -66,6 +69,8 @@ std::optional<int> onServerCopies(const QSqlDatabase &server, const QString &sta
         }
         if (!query.exec(error))
             return std::nullopt;
+        if (query.raw().isSelect())
+            return query.next() ? query.raw().value(0).toInt() : 0;
         return query.raw().numRowsAffected();
     };
     int changed = 0;
@@ -187,13 +192,14 @@ std::optional<int> PendingLines::insertLocal(const PendingLine &line, QString *e
         error);
 }
 
-std::optional<int> PendingLines::insertServer(const PendingLine &line, int localIid, QString *error) const
+std::optional<int> PendingLines::insertServer(const PendingLine &line, int localIid, const QString &identity,
+                                              QString *error) const
 {
     return insertReturningKey(
-        m_server, schema::PendingLineRow.plus({QStringLiteral("bdiid")}).insertStatement(),
-        [&line, localIid](Query &query) {
+        m_server, schema::PendingLineRow.plus({QStringLiteral("bdiid"), QStringLiteral("gzzid")}).insertStatement(),
+        [&line, localIid, &identity](Query &query) {
             bindPendingLine(query, line);
-            query.bind(QStringLiteral("bdiid"), localIid);
+            query.bind(QStringLiteral("bdiid"), localIid).bind(QStringLiteral("gzzid"), identity);
         },
         error);
 }
@@ -215,7 +221,10 @@ std::optional<QList<int>> PendingLines::add(const QList<PendingLine> &lines, con
         fail(error, QStringLiteral("待结算收费记录须在自己的服务器事务中写入"));
         return std::nullopt;
     }
-    QList<int> keys;
+    const std::optional<QString> identity = workstationIdentity(m_local, error);
+    if (!identity)
+        return std::nullopt;
+    QList<PendingLine> written;
     {
         Transaction local(m_local, Transaction::Mode::Immediate);
         Transaction server(m_server, Transaction::Mode::Immediate);
@@ -225,14 +234,18 @@ std::optional<QList<int>> PendingLines::add(const QList<PendingLine> &lines, con
         }
         for (const PendingLine &line : lines) {
             const std::optional<int> localIid = insertLocal(line, &reason);
-            const std::optional<int> serverIid = localIid ? insertServer(line, *localIid, &reason) : std::nullopt;
+            const std::optional<int> serverIid =
+                localIid ? insertServer(line, *localIid, *identity, &reason) : std::nullopt;
             if (!serverIid ||
                 !execute(m_local, QStringLiteral("update zf_fjsfmxlsb set bdiid= :bdiid where iid= :iid"),
                          {{QStringLiteral("bdiid"), *serverIid}, {QStringLiteral("iid"), *localIid}}, &reason)) {
                 fail(error, reason);
                 return std::nullopt;
             }
-            keys << *localIid;
+            PendingLine copy = line;
+            copy.iid = *localIid;
+            copy.serverIid = *serverIid;
+            written << copy;
         }
         if (serverWork && !serverWork(&reason)) {
             fail(error, reason);
@@ -245,12 +258,68 @@ std::optional<QList<int>> PendingLines::add(const QList<PendingLine> &lines, con
             return std::nullopt;
         }
         if (server.commit(&reason))
-            return keys;
+            return localKeys(written);
     }
-    for (const int iid : std::as_const(keys))
-        execute(m_local, QStringLiteral("delete from zf_fjsfmxlsb where iid= :iid "), {{QStringLiteral("iid"), iid}});
+    return afterFailedServerCommit(written, *identity, reason, error);
+}
+
+QString PendingLines::unknownOutcomeMessage(const QString &reason)
+{
+    return tr("保存收费记录时与服务器的连接中断（%1），无法确定服务器是否已经保存。本机保留了这些收费记录；"
+              "下次打开本房间的收费时会与服务器核对：服务器上有的保留，没有的自动删除。")
+        .arg(reason);
+}
+
+QList<int> PendingLines::localKeys(const QList<PendingLine> &lines)
+{
+    QList<int> keys;
+    for (const PendingLine &line : lines)
+        keys << line.iid;
+    return keys;
+}
+
+// The server may have committed although its reply said otherwise or never came: what it holds decides. The lines
+// went in one transaction, so one server copy found means all of them were written.
+std::optional<QList<int>> PendingLines::afterFailedServerCommit(const QList<PendingLine> &written,
+                                                                const QString &identity, const QString &reason,
+                                                                QString *error) const
+{
+    QString unreachable;
+    const std::optional<int> held =
+        reachServer(m_server, &unreachable) ? ownServerCopies(m_server, written, identity, &unreachable) : std::nullopt;
+    if (!held) {
+        fail(error, unknownOutcomeMessage(reason.isEmpty() ? unreachable : reason));
+        return std::nullopt;
+    }
+    if (*held > 0)
+        return localKeys(written);
+    removeLocalCopies(m_local, written, nullptr);
     fail(error, reason);
     return std::nullopt;
+}
+
+std::optional<int> PendingLines::ownServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines,
+                                                 const QString &identity, QString *error)
+{
+    QStringList keys;
+    QVariantMap params{{QStringLiteral("gzzid"), identity}};
+    for (const PendingLine &line : lines) {
+        const QString n = QString::number(keys.size());
+        keys << QStringLiteral("(:s%1,:l%1)").arg(n);
+        params.insert(QStringLiteral("s") + n, line.serverIid);
+        params.insert(QStringLiteral("l") + n, line.iid);
+    }
+    if (keys.isEmpty())
+        return 0;
+    Query query(server, QStringLiteral("select count(*) from zf_fjsfmxlsb where gzzid= :gzzid and (iid, bdiid) in (%1)")
+                            .arg(keys.join(u',')));
+    query.bind(params);
+    if (!query.exec(error) || !query.next()) {
+        if (error && error->isEmpty())
+            *error = query.errorText();
+        return std::nullopt;
+    }
+    return query.raw().value(0).toInt();
 }
 
 bool PendingLines::remove(int iid, QString *error) const
@@ -377,6 +446,76 @@ std::optional<int> PendingLines::dropOrphans(const QString &fjbh, QString *error
     if (!orphans.isEmpty() && !removeLocalCopies(m_local, orphans, error))
         return std::nullopt;
     return int(orphans.size());
+}
+
+std::optional<int> PendingLines::restoreOwnCopies(const QString &fjbh, QString *error) const
+{
+    const std::optional<QString> identity = workstationIdentity(m_local, error);
+    const std::optional<QList<PendingLine>> here = identity ? ofRoom(fjbh, error) : std::nullopt;
+    if (!here)
+        return std::nullopt;
+    Query copies(m_server,
+                 QStringLiteral("select * from zf_fjsfmxlsb where fjbh= :fjbh and gzzid= :gzzid order by iid"));
+    copies.bind(QStringLiteral("fjbh"), fjbh).bind(QStringLiteral("gzzid"), *identity);
+    if (!copies.exec(error))
+        return std::nullopt;
+    QList<PendingLine> lost;
+    while (copies.next()) {
+        // Read from the server, the line's own key is the server's and its bdiid the local key.
+        const PendingLine copy = readLine(copies);
+        if (std::none_of(here->cbegin(), here->cend(), [&copy](const PendingLine &line) {
+                return isServerCopyOf(line, copy.iid, copy.serverIid, copy.zdlsh);
+            }))
+            lost << copy;
+    }
+    int restored = 0;
+    for (const PendingLine &copy : std::as_const(lost)) {
+        const std::optional<bool> done = restoreOne(copy, *identity, error);
+        if (!done)
+            return std::nullopt;
+        restored += *done ? 1 : 0;
+    }
+    return restored;
+}
+
+// A new local copy, and the server copy pointed at it; true when restored, false when the server copy went
+// meanwhile. Should the local commit fail after the server's, the server copy points at a key that does not exist
+// and is restored again the next time.
+std::optional<bool> PendingLines::restoreOne(const PendingLine &copy, const QString &identity, QString *error) const
+{
+    Transaction local(m_local, Transaction::Mode::Immediate);
+    if (!local.isActive()) {
+        fail(error, local.errorText());
+        return std::nullopt;
+    }
+    const std::optional<int> localIid = insertLocal(copy, error);
+    if (!localIid || !execute(m_local, QStringLiteral("update zf_fjsfmxlsb set bdiid= :bdiid where iid= :iid"),
+                              {{QStringLiteral("bdiid"), copy.iid}, {QStringLiteral("iid"), *localIid}}, error))
+        return std::nullopt;
+    {
+        Transaction server(m_server);
+        Query point(m_server, QStringLiteral("update zf_fjsfmxlsb set bdiid= :local where iid= :iid and "
+                                             "bdiid= :old and gzzid= :gzzid"));
+        point.bind(QStringLiteral("local"), *localIid)
+            .bind(QStringLiteral("iid"), copy.iid)
+            .bind(QStringLiteral("old"), copy.serverIid)
+            .bind(QStringLiteral("gzzid"), identity);
+        if (!point.exec(error))
+            return std::nullopt;
+        if (point.raw().numRowsAffected() != 1)
+            return false;
+        if (!server.commit(error))
+            return std::nullopt;
+    }
+    if (!local.commit(error))
+        return std::nullopt;
+    return true;
+}
+
+std::optional<int> PendingLines::serverCopiesLeft(const QSqlDatabase &server, const QList<PendingLine> &lines,
+                                                  QString *error)
+{
+    return onServerCopies(server, QStringLiteral("select count(*) from zf_fjsfmxlsb"), {}, lines, error);
 }
 
 bool PendingLines::removeServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines, QString *error)

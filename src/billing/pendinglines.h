@@ -57,7 +57,10 @@ class PendingLines
 public:
     PendingLines(QSqlDatabase local, QSqlDatabase server);
 
-    // Writes the line to both databases; its local key, or nothing with the reason.
+    // Writes the line to both databases; its local key, or nothing with the reason. When the server's commit fails
+    // the server is asked whether it holds the copies all the same (its reply may have been lost): if it does the
+    // line stands; if it cannot be asked, the local copies stay and the reason says the outcome is not known
+    // (unknownOutcomeMessage), to be settled the next time the room is listed.
     std::optional<int> add(const PendingLine &line, QString *error = nullptr) const;
     // Writes the lines, and runs the caller's server work in the same server transaction; the local keys in
     // order, or nothing (and nothing written anywhere) with the reason.
@@ -87,10 +90,23 @@ public:
     // Local copies whose server copy is gone (settled from here when the local step failed, or written off on
     // the server): they are no longer owed and are removed here. The number removed, or nothing on a failure.
     std::optional<int> dropOrphans(const QString &fjbh, QString *error = nullptr) const;
+    // Server copies of the room written by this workstation whose local copy is gone (a commit reply lost, the
+    // program ended between the two commits): they are owed, and come back here as local copies. The number
+    // restored, or nothing on a failure.
+    std::optional<int> restoreOwnCopies(const QString &fjbh, QString *error = nullptr) const;
+
+    static QString unknownOutcomeMessage(const QString &reason);
+    // How many of the lines (local key, server key) the server holds as copies written by that workstation;
+    // nothing, with the reason, when it cannot be read.
+    static std::optional<int> ownServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines,
+                                              const QString &identity, QString *error);
 
     // Statements for the server copies of the given lines, for the settlement's own server transaction.
     // Deletes each server copy; false, with the reason, unless every one was there.
     static bool removeServerCopies(const QSqlDatabase &server, const QList<PendingLine> &lines, QString *error);
+    // How many of the lines still have their server copy.
+    static std::optional<int> serverCopiesLeft(const QSqlDatabase &server, const QList<PendingLine> &lines,
+                                               QString *error);
     // Deletes the local copies, in the caller's local transaction.
     static bool removeLocalCopies(const QSqlDatabase &local, const QList<PendingLine> &lines, QString *error);
     // Deletes every pending line of the room: the local copies here and the server copies of every workstation
@@ -104,7 +120,12 @@ public:
 
 private:
     std::optional<int> insertLocal(const PendingLine &line, QString *error) const;
-    std::optional<int> insertServer(const PendingLine &line, int localIid, QString *error) const;
+    std::optional<int> insertServer(const PendingLine &line, int localIid, const QString &identity,
+                                    QString *error) const;
+    std::optional<QList<int>> afterFailedServerCommit(const QList<PendingLine> &written, const QString &identity,
+                                                      const QString &reason, QString *error) const;
+    std::optional<bool> restoreOne(const PendingLine &copy, const QString &identity, QString *error) const;
+    static QList<int> localKeys(const QList<PendingLine> &lines);
 
     QSqlDatabase m_local;
     QSqlDatabase m_server;

@@ -5,6 +5,7 @@
 #include "data/query.h"
 #include "data/refusal.h"
 #include "data/schema.h"
+#include "data/serverreach.h"
 #include "platform/clock.h"
 
 namespace billing {
@@ -45,6 +46,13 @@ QString Settlement::droppedLinesNotice(int count)
         .arg(count);
 }
 
+QString Settlement::restoredLinesNotice(int count)
+{
+    return tr("服务器上有本工作站录入的%1条收费记录在本机没有对应的记录（可能保存时与服务器的连接中断，"
+              "或本机的记录丢失），已恢复到本房间的收费明细中，请核对。")
+        .arg(count);
+}
+
 std::optional<Settlement::Preparation> Settlement::prepare(const QString &fjbh, QString *error) const
 {
     const PendingLines pending(m_local, m_server);
@@ -53,6 +61,10 @@ std::optional<Settlement::Preparation> Settlement::prepare(const QString &fjbh, 
     if (!dropped)
         return std::nullopt;
     preparation.dropped = *dropped;
+    const std::optional<int> restored = pending.restoreOwnCopies(fjbh, error);
+    if (!restored)
+        return std::nullopt;
+    preparation.restored = *restored;
     const std::optional<QString> zdlsh = pending.renumber(fjbh, error);
     if (!zdlsh)
         return std::nullopt;
@@ -73,8 +85,8 @@ std::optional<Settlement::Preparation> Settlement::prepare(const QString &fjbh, 
 }
 
 std::optional<Settlement::Settled> Settlement::settle(const QList<PendingLine> &lines, const SettlementAmounts &amounts,
-                                                      const SettlingOperator &by, QString *error,
-                                                      bool *lettingGone) const
+                                                      const SettlingOperator &by, QString *error, bool *lettingGone,
+                                                      bool *outcomeUnknown) const
 {
     if (lines.isEmpty()) {
         fail(error, nothingToSettleMessage());
@@ -96,29 +108,86 @@ std::optional<Settlement::Settled> Settlement::settle(const QList<PendingLine> &
 
     Settled settled;
     settled.roomFreed = std::any_of(lines.cbegin(), lines.cend(), [](const PendingLine &l) { return l.isCheckOut(); });
-    Transaction server(m_server, Transaction::Mode::Immediate);
+    // The local copies go in a transaction that commits only once the document stands on the server.
     Transaction local(m_local);
-    if (!server.isActive() || !local.isActive()) {
-        fail(error, server.isActive() ? local.errorText() : server.errorText());
-        return std::nullopt;
+    QString reason;
+    bool committed = false;
+    {
+        Transaction server(m_server, Transaction::Mode::Immediate);
+        if (!server.isActive() || !local.isActive()) {
+            fail(error, server.isActive() ? local.errorText() : server.errorText());
+            return std::nullopt;
+        }
+        if (!lettingHolds(lines, error, lettingGone))
+            return std::nullopt;
+        const std::optional<QString> zdlsh =
+            drawDocumentNumber(m_server, fjbh, Clock::current().today(), by.userId, error);
+        if (!zdlsh || !writeDocument(*zdlsh, lines, amounts, by, error) ||
+            (settled.roomFreed && !freeRoom(fjbh, error)) ||
+            !PendingLines::removeServerCopies(m_server, lines, error) ||
+            !PendingLines::removeLocalCopies(m_local, lines, error))
+            return std::nullopt;
+        settled.zdlsh = *zdlsh;
+        committed = server.commit(&reason);
     }
-    if (!lettingHolds(lines, error, lettingGone))
-        return std::nullopt;
-    const std::optional<QString> zdlsh = drawDocumentNumber(m_server, fjbh, Clock::current().today(), by.userId, error);
-    if (!zdlsh || !writeDocument(*zdlsh, lines, amounts, by, error) || (settled.roomFreed && !freeRoom(fjbh, error)) ||
-        !PendingLines::removeServerCopies(m_server, lines, error) ||
-        !PendingLines::removeLocalCopies(m_local, lines, error) || !server.commit(error))
-        return std::nullopt;
-    settled.zdlsh = *zdlsh;
+    if (!committed) {
+        // The reply to the commit may be all that was lost: the server tells whether the document stands.
+        switch (documentOutcome(settled.zdlsh, lines, amounts, by)) {
+        case Outcome::Written:
+            break;
+        case Outcome::NotWritten:
+            fail(error, reason);
+            return std::nullopt;
+        case Outcome::Unknown:
+            if (outcomeUnknown)
+                *outcomeUnknown = true;
+            fail(error, unknownOutcomeMessage(settled.zdlsh, reason));
+            return std::nullopt;
+        }
+    }
 
     // The document stands. Local copies that cannot go now are dropped the next time the room is listed, since
     // their server copies are gone.
-    QString reason;
     if (!local.commit(&reason) && !PendingLines::removeLocalCopies(m_local, lines, &reason))
         settled.warning =
             tr("收费已结算（结帐单号%1），但本机的待结算记录未能删除：%2。下次打开本房间收费时会自动清除。")
                 .arg(settled.zdlsh, reason);
     return settled;
+}
+
+QString Settlement::unknownOutcomeMessage(const QString &zdlsh, const QString &reason)
+{
+    return tr("提交结算时与服务器的连接中断（%1），无法确定这张收费单据（结帐单号%2）是否已经保存。"
+              "请关闭后重新打开本房间的收费：收费明细中已没有这些记录，表示已经结算（可在已结算明细中查看）；"
+              "仍有这些记录，表示没有结算，可以重新结算。")
+        .arg(reason, zdlsh);
+}
+
+// Called outside the settlement's server transaction, once its commit failed. The document is this settlement's
+// when its summary stands under the number drawn with these amounts and operator and the lines' server copies are
+// gone: had the transaction rolled back, the copies would still be there, and the number could have gone to
+// another workstation's document.
+Settlement::Outcome Settlement::documentOutcome(const QString &zdlsh, const QList<PendingLine> &lines,
+                                                const SettlementAmounts &amounts, const SettlingOperator &by) const
+{
+    if (!reachServer(m_server))
+        return Outcome::Unknown;
+    QString error;
+    Query summary(m_server, QStringLiteral("select ysfje, zkje, ssje, czy from zf_fjsfhzb where fjbh= :fjbh and "
+                                           "zdlsh= :zdlsh"));
+    summary.bind(QStringLiteral("fjbh"), lines.constFirst().fjbh).bind(QStringLiteral("zdlsh"), zdlsh);
+    if (!summary.exec(&error))
+        return Outcome::Unknown;
+    if (!summary.next())
+        return Outcome::NotWritten;
+    const bool ours = Decimal::fromVariant(summary.value(QStringLiteral("ysfje"))) == amounts.due &&
+                      Decimal::fromVariant(summary.value(QStringLiteral("zkje"))) == amounts.discount &&
+                      Decimal::fromVariant(summary.value(QStringLiteral("ssje"))) == amounts.received &&
+                      summary.text(QStringLiteral("czy")) == by.code;
+    const std::optional<int> copies = PendingLines::serverCopiesLeft(m_server, lines, &error);
+    if (!copies)
+        return Outcome::Unknown;
+    return ours && *copies == 0 ? Outcome::Written : Outcome::NotWritten;
 }
 
 bool Settlement::writeDocument(const QString &zdlsh, const QList<PendingLine> &lines, const SettlementAmounts &amounts,

@@ -42,6 +42,7 @@ public:
         int checkOutLines = 0;
         Decimal due;
         int dropped = 0;
+        int restored = 0; // this workstation's server copies that had lost their local copy, listed again
     };
     std::optional<Preparation> prepare(const QString &fjbh, QString *error = nullptr) const;
 
@@ -54,10 +55,12 @@ public:
     // One server transaction: locks the room, draws the document number, writes the settled lines and the
     // summary row, frees the room after a check-out and deletes the server copies; then the local copies go.
     // Refused, with nothing written, when the amount due is not the sum of the lines, a server copy is gone, or
-    // the room is no longer let to the tenant of the lines (*lettingGone then tells).
+    // the room is no longer let to the tenant of the lines (*lettingGone then tells). When the server's commit
+    // fails, the server is asked whether the document stands all the same (its reply may have been lost): settled
+    // when it does; when it cannot be asked, *outcomeUnknown is set and the reason says what to do.
     std::optional<Settled> settle(const QList<PendingLine> &lines, const SettlementAmounts &amounts,
-                                  const SettlingOperator &by, QString *error = nullptr,
-                                  bool *lettingGone = nullptr) const;
+                                  const SettlingOperator &by, QString *error = nullptr, bool *lettingGone = nullptr,
+                                  bool *outcomeUnknown = nullptr) const;
 
     // The question before settling with a discount above the amount due, which leaves a negative amount received;
     // nothing for any other amounts.
@@ -65,8 +68,13 @@ public:
 
     static QString nothingToSettleMessage();
     static QString droppedLinesNotice(int count);
+    static QString restoredLinesNotice(int count);
+    static QString unknownOutcomeMessage(const QString &zdlsh, const QString &reason);
 
 private:
+    enum class Outcome { Written, NotWritten, Unknown };
+    Outcome documentOutcome(const QString &zdlsh, const QList<PendingLine> &lines, const SettlementAmounts &amounts,
+                            const SettlingOperator &by) const;
     bool writeDocument(const QString &zdlsh, const QList<PendingLine> &lines, const SettlementAmounts &amounts,
                        const SettlingOperator &by, QString *error) const;
     bool freeRoom(const QString &fjbh, QString *error) const;

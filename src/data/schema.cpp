@@ -63,7 +63,10 @@ QList<Table> buildTables()
                   text("sfrz"), text("picpath")}});
 
     QList<Column> pending = chargeLineColumns();
-    pending << text("tzbz") << integer("bdiid") << integer("its") << text("sjhm");
+    // gzzid (工作站标识): on a server copy, the identity of the workstation that wrote it (zf_gzzb of its local
+    // database), so that a workstation finds its own copies again after a lost reply or a lost local copy. Copies
+    // written before it was kept have none.
+    pending << text("tzbz") << integer("bdiid") << integer("its") << text("sjhm") << text("gzzid", 36);
     list.append({QStringLiteral("zf_fjsfmxlsb"), pending});
 
     QList<Column> settled = chargeLineColumns();
@@ -105,6 +108,9 @@ QList<Table> buildTables()
     list.append({QStringLiteral("zf_czrzb"),
                  {autonumber(), dateTime("czsj"), text("czy"), text("gzz"), text("czdz"), text("fjbh"),
                   text("zdlsh", 16), text("xq")}});
+    // 工作站表: in a workstation's local database, its identity (gzzid) made once on the machine named jsjm
+    // (计算机名); empty on the server.
+    list.append({QStringLiteral("zf_gzzb"), {autonumber(), text("gzzid", 36), text("jsjm")}});
     list.append({QStringLiteral("lanting_schema"), {integer("version")}});
     return list;
 }

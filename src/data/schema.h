@@ -79,8 +79,9 @@ inline const RowColumns ReceiptHeaderRow{QStringLiteral("zf_dyszb"),
 // 1: the tables of the first release. 2: unique document numbers per room, one reservation per room, the audit
 // trail zf_czrzb and the indexes of the queries. 3: unique user ids; the backup and audit trail entries granted
 // to admin. 4: the settled lines indexed in the order the line query lists them. 5: userk.yfjejx keeps six decimals
-// on PostgreSQL like the other amounts.
-constexpr int CurrentVersion = 5;
+// on PostgreSQL like the other amounts. 6: the server copy of a pending line names the workstation that wrote it
+// (zf_fjsfmxlsb.gzzid), and a workstation keeps its identity in zf_gzzb.
+constexpr int CurrentVersion = 6;
 // Initial password of the built-in operator admin; the login's hint label names it.
 inline constexpr char InitialAdminPassword[] = "1";
 

@@ -294,6 +294,28 @@ private slots:
         QCOMPARE(f.readAll(), written);
     }
 
+    // A backup of version 5, before server copies named their workstation, restores: the column and the table it
+    // lacks are added on the way.
+    void backupWithoutWorkstationIdentityRestores_data() { testdb::addEngineRows(); }
+    void backupWithoutWorkstationIdentityRestores()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase old(Engine::Sqlite);
+        const QSqlDatabase oldDb = old.open(SourceConnection);
+        QVERIFY(execute(oldDb, "update lanting_schema set version=5"));
+        QString error;
+        const QString path = file(QStringLiteral("v5-%1.ltbak").arg(QTest::currentDataTag()));
+        QVERIFY2(DatabaseBackup::write(oldDb, "old", path, {}, &error), qPrintable(error));
+        QVERIFY(editFile(path, {"alter table zf_fjsfmxlsb drop column gzzid", "drop table zf_gzzb",
+                                "delete from lanting_backup_tables where name='zf_gzzb'"}));
+
+        testdb::ScratchDatabase current(engine);
+        const QSqlDatabase db = current.open(TargetConnection);
+        QVERIFY2(DatabaseBackup::restore(db, path, {}, &error), qPrintable(error));
+        QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
+        QVERIFY(execute(db, "insert into zf_fjsfmxlsb(fjbh,bdiid,gzzid) values('A-101',1,'x')"));
+    }
+
     // Stopped half way, a backup leaves no file and a restore changes nothing.
     void stoppingLeavesNothingHalfDone_data() { testdb::addEngineRows(); }
     void stoppingLeavesNothingHalfDone()

@@ -154,6 +154,8 @@ private slots:
         QVERIFY(schema::isComplete(db));
         QMap<QString, int> after = rowCounts(db);
         QCOMPARE(after.take("zf_czrzb"), 0);
+        // The workstation identity table of version 6 comes empty; a workstation fills it in its local database.
+        QCOMPARE(after.take("zf_gzzb"), 0);
         // The new audit trail entry joins the catalogue and is granted to admin (backup and restore was granted
         // already).
         for (const char *table : {"scd", "yhqxb"}) {

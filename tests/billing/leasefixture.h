@@ -1,6 +1,8 @@
 #pragma once
 
 #include "billing/billingfixture.h"
+#include "billing/checkout.h"
+#include "billing/renewal.h"
 #include "billing/rowtext.h"
 #include "common/testclock.h"
 
@@ -63,3 +65,46 @@ struct LeaseFixture : BillingFixture
     int otherTenant = 0;
     TestClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 30))};
 };
+
+// A month from 1 June 2024, the day after the lease ends, at 1200 less 100.
+inline billing::Renewal juneRenewal(const LeaseFixture &f)
+{
+    billing::Renewal renewal;
+    billing::RentOut &lease = renewal.lease;
+    lease.fjbh = LeaseFixture::Room;
+    lease.fjmc = QStringLiteral("东区A-101室");
+    lease.fjlx = QStringLiteral("单间");
+    lease.sgdh = QStringLiteral("NO.7");
+    lease.fkxm = QStringLiteral("张三");
+    lease.fkiid = f.tenant;
+    lease.rs = 3;
+    lease.ksrq = QDate(2024, 6, 1);
+    lease.count = 1;
+    lease.dqrq = billing::leaseEnd(lease.ksrq, 1, billing::LeaseUnit::ByMonth);
+    lease.ysfje = Decimal(1200);
+    lease.zkje = Decimal(100);
+    lease.ssje = Decimal(1100);
+    lease.dbds = Decimal(150);
+    lease.sbds = Decimal(30);
+    renewal.currentEnd = QDate(2024, 5, 31);
+    return renewal;
+}
+
+// Leaving on 20 May with the rent received and the deposit handed back as given.
+inline billing::CheckOut leaving(const LeaseFixture &f, int rent, int refund)
+{
+    billing::CheckOut checkOut;
+    checkOut.fjbh = LeaseFixture::Room;
+    checkOut.fjmc = QStringLiteral("东区A-101室");
+    checkOut.fjlx = QStringLiteral("单间");
+    checkOut.sgdh = QStringLiteral("NO.9");
+    checkOut.fkxm = QStringLiteral("张三");
+    checkOut.fkiid = f.tenant;
+    checkOut.ksrq = QDate(2024, 5, 1);
+    checkOut.dqrq = QDate(2024, 5, 20);
+    checkOut.currentEnd = QDate(2024, 5, 31);
+    checkOut.ysfje = Decimal(rent);
+    checkOut.ssje = Decimal(rent);
+    checkOut.depositRefund = Decimal(refund);
+    return checkOut;
+}

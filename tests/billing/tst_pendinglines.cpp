@@ -2,6 +2,7 @@
 #include "billing/faultinjection.h"
 #include "billing/pendinglines.h"
 #include "common/testregistry.h"
+#include "data/workstationidentity.h"
 
 #include <QtTest>
 
@@ -207,6 +208,61 @@ private slots:
         QVERIFY2(lines.remove(*deposit, &error), qPrintable(error));
         QCOMPARE(f.localCopies(Room), QStringList());
         QCOMPARE(f.serverCopies(Room), QStringList());
+    }
+
+    // A server copy this workstation wrote whose local copy is gone comes back here, pointed at its new local
+    // copy; another workstation's copies, and copies that name no workstation, stay where they are.
+    void ownServerCopiesComeBack_data() { testdb::addEngineRows(); }
+    void ownServerCopiesComeBack()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        BillingFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        testdb::ScratchDatabase otherFile(Engine::Sqlite);
+        const QSqlDatabase other = otherFile.open(QStringLiteral("billing_other"));
+        const PendingLines here(f.local, f.server);
+        const PendingLines there(other, f.server);
+        const std::optional<QString> identity = workstationIdentity(f.local);
+        QVERIFY(identity && !identity->isEmpty());
+        QCOMPARE(workstationIdentity(f.local), identity);
+        QVERIFY(workstationIdentity(other) != identity);
+
+        const std::optional<int> rent = here.add(BillingFixture::line(Room, QStringLiteral("房租租金"), 1200));
+        QVERIFY(rent && here.add(BillingFixture::line(Room, QStringLiteral("押金"), 500)));
+        QVERIFY(there.add(BillingFixture::line(Room, QStringLiteral("水费"), 30)));
+        QVERIFY(f.exec(f.server,
+                       QStringLiteral("insert into zf_fjsfmxlsb(zdlsh,fjbh,fymc,ssje,bdiid) "
+                                      "values('SF24050100100001',:fjbh,'电费',90,99)"),
+                       {{QStringLiteral("fjbh"), Room}}));
+        const QString lost = f.localCopies(Room).constFirst();
+        QVERIFY(f.exec(f.local, QStringLiteral("delete from zf_fjsfmxlsb where iid= :iid"),
+                       {{QStringLiteral("iid"), *rent}}));
+
+        QString error;
+        QCOMPARE(here.restoreOwnCopies(Room, &error).value_or(-1), 1);
+        const QStringList ours = f.localCopies(Room);
+        QCOMPARE(ours.size(), 2);
+        // The same line under a new local key, and its server copy pointing at it.
+        QCOMPARE(ours.constLast().section(u'|', 1), lost.section(u'|', 1));
+        QVERIFY(ours.constLast().section(u'|', 0, 0) != lost.section(u'|', 0, 0));
+        QStringList onServer = f.serverCopies(Room);
+        for (const QString &row : ours)
+            QVERIFY2(onServer.removeOne(row), qPrintable(row));
+        QCOMPARE(onServer.size(), 2);
+        QCOMPARE(here.restoreOwnCopies(Room).value_or(-1), 0);
+        QCOMPARE(there.restoreOwnCopies(Room).value_or(-1), 0);
+        QCOMPARE(here.dropOrphans(Room).value_or(-1), 0);
+        const auto others = here.ofOtherWorkstations(Room);
+        QVERIFY(others);
+        QCOMPARE(others->count, 2);
+        QCOMPARE(others->total, Decimal(120));
+
+        // Restored, it is removed from both sides like any other line.
+        const std::optional<QList<PendingLine>> lines = here.ofRoom(Room);
+        QVERIFY(lines && lines->size() == 2);
+        QVERIFY2(here.remove(lines->constLast().iid, &error), qPrintable(error));
+        QCOMPARE(f.serverCopies(Room).size(), 3);
+        QCOMPARE(here.restoreOwnCopies(Room).value_or(-1), 0);
     }
 };
 

@@ -18,9 +18,6 @@ namespace {
 
 const QString Room = LeaseFixture::Room;
 
-Renewal juneRenewal(const LeaseFixture &f);
-CheckOut leaving(const LeaseFixture &f, int rent, int refund);
-
 // The renewal of June, or leaving with rent 800 and a deposit of 500 handed back.
 bool save(const LeaseFixture &f, const QString &action, QString *error)
 {
@@ -28,49 +25,6 @@ bool save(const LeaseFixture &f, const QString &action, QString *error)
                ? RenewalSave(f.server, f.local).save(juneRenewal(f), LeaseFixture::Code, LeaseFixture::UserId, error)
                : CheckOutSave(f.server, f.local)
                      .save(leaving(f, 800, 500), LeaseFixture::Code, LeaseFixture::UserId, error);
-}
-
-// A month from 1 June 2024, the day after the lease ends, at 1200 less 100.
-Renewal juneRenewal(const LeaseFixture &f)
-{
-    Renewal renewal;
-    billing::RentOut &lease = renewal.lease;
-    lease.fjbh = Room;
-    lease.fjmc = QStringLiteral("东区A-101室");
-    lease.fjlx = QStringLiteral("单间");
-    lease.sgdh = QStringLiteral("NO.7");
-    lease.fkxm = QStringLiteral("张三");
-    lease.fkiid = f.tenant;
-    lease.rs = 3;
-    lease.ksrq = QDate(2024, 6, 1);
-    lease.count = 1;
-    lease.dqrq = billing::leaseEnd(lease.ksrq, 1, billing::LeaseUnit::ByMonth);
-    lease.ysfje = Decimal(1200);
-    lease.zkje = Decimal(100);
-    lease.ssje = Decimal(1100);
-    lease.dbds = Decimal(150);
-    lease.sbds = Decimal(30);
-    renewal.currentEnd = QDate(2024, 5, 31);
-    return renewal;
-}
-
-// Leaving on 20 May with the rent received and the deposit handed back as given.
-CheckOut leaving(const LeaseFixture &f, int rent, int refund)
-{
-    CheckOut checkOut;
-    checkOut.fjbh = Room;
-    checkOut.fjmc = QStringLiteral("东区A-101室");
-    checkOut.fjlx = QStringLiteral("单间");
-    checkOut.sgdh = QStringLiteral("NO.9");
-    checkOut.fkxm = QStringLiteral("张三");
-    checkOut.fkiid = f.tenant;
-    checkOut.ksrq = QDate(2024, 5, 1);
-    checkOut.dqrq = QDate(2024, 5, 20);
-    checkOut.currentEnd = QDate(2024, 5, 31);
-    checkOut.ysfje = Decimal(rent);
-    checkOut.ssje = Decimal(rent);
-    checkOut.depositRefund = Decimal(refund);
-    return checkOut;
 }
 
 // The rows of a data-driven test once per engine; the columns are added first, "engine" among them.

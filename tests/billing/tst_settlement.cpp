@@ -4,7 +4,9 @@
 #include "common/testclock.h"
 #include "common/testregistry.h"
 
+#include <QSqlDriver>
 #include <QtTest>
+#include <sqlite3.h>
 
 using billing::PendingLine;
 using billing::PendingLines;
@@ -73,6 +75,24 @@ struct SettlementFixture : BillingFixture
 
     TestClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 30))};
 };
+
+// Turns the next commit on the SQLite connection into a rollback, as a disk that is briefly full would; later
+// commits go through.
+bool failNextCommit(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_commit_hook(
+        connection,
+        [](void *self) {
+            sqlite3_commit_hook(static_cast<sqlite3 *>(self), nullptr, nullptr);
+            return 1;
+        },
+        connection);
+    return true;
+}
 
 QStringList rows(const QSqlDatabase &db, const QString &sql, const QStringList &columns)
 {
@@ -295,6 +315,28 @@ private slots:
         QVERIFY(again->lines.isEmpty());
         QCOMPARE(f.localCopies(Room), QStringList());
         QCOMPARE(f.documents(), 1);
+    }
+
+    // The local commit after the document stands fails once: the local copies are removed on their own right after,
+    // and the operator hears of nothing but the settlement.
+    void aLocalCommitFailingOnceLeavesNoLocalCopy_data() { testdb::addEngineRows(); }
+    void aLocalCommitFailingOnceLeavesNoLocalCopy()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        SettlementFixture f(engine);
+        QVERIFY2(f.ready(), f.failure());
+        QVERIFY2(f.addMonth(), f.failure());
+        QString error;
+        const auto prepared = Settlement(f.local, f.server).prepare(Room, &error);
+        QVERIFY2(prepared, qPrintable(error));
+        QVERIFY(failNextCommit(f.local));
+        const auto settled =
+            Settlement(f.local, f.server).settle(prepared->lines, {prepared->due, {}, prepared->due}, Clerk, &error);
+        QVERIFY2(settled, qPrintable(error));
+        QCOMPARE(settled->warning, QString());
+        QCOMPARE(f.documents(), 1);
+        QCOMPARE(f.localCopies(Room), QStringList());
+        QCOMPARE(f.serverCopies(Room), QStringList());
     }
 
     // Two workstations whose lines for one room carry the same number settle one after the other under the same

@@ -50,10 +50,17 @@ void PendingLinesTab::dropOrphans()
 {
     QString error;
     const std::optional<int> dropped = m_pending.dropOrphans(m_fjbh, &error);
-    if (!dropped)
+    if (!dropped) {
         showMessage(error);
-    else if (*dropped > 0)
+        return;
+    }
+    if (*dropped > 0)
         showMessage(billing::Settlement::droppedLinesNotice(*dropped));
+    const std::optional<int> restored = m_pending.restoreOwnCopies(m_fjbh, &error);
+    if (!restored)
+        showMessage(error);
+    else if (*restored > 0)
+        showMessage(billing::Settlement::restoredLinesNotice(*restored));
 }
 
 void PendingLinesTab::reopen()
@@ -79,6 +86,11 @@ void PendingLinesTab::refreshOtherWorkstations()
         return;
     }
     m_others->setText(tr("%1条，合计%2").arg(others->count).arg(others->total.toString()));
+    // Lines this workstation cannot settle would otherwise stay in the arrears unnoticed.
+    m_others->setToolTip(
+        others->count > 0
+            ? tr("这些收费只能在录入它们的工作站结算；如那台工作站已不再使用，请管理员在欠费查询中核对删除。")
+            : QString());
 }
 
 void PendingLinesTab::showNewLine()
@@ -113,10 +125,12 @@ void PendingLinesTab::settle()
         showMessage(error);
         return;
     }
-    if (prepared->dropped > 0) {
+    if (prepared->dropped > 0)
         showMessage(billing::Settlement::droppedLinesNotice(prepared->dropped));
+    if (prepared->restored > 0)
+        showMessage(billing::Settlement::restoredLinesNotice(prepared->restored));
+    if (prepared->dropped > 0 || prepared->restored > 0)
         refreshTotal();
-    }
     if (prepared->lines.isEmpty()) {
         showMessage(billing::Settlement::nothingToSettleMessage());
         return;

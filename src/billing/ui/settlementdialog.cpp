@@ -158,10 +158,17 @@ bool SettlementDialog::confirm()
     const std::optional<billing::Receipt> snapshot = receipt();
     const OperatorContext &by = currentOperator();
     QString error;
-    m_settled = billing::Settlement(databaseConnections()->bdado(), databaseConnections()->adoacccon())
-                    .settle(m_lines, *amounts, {by.OperatorCode, by.OperatorUserId}, &error, &m_lettingGone);
+    bool outcomeUnknown = false;
+    m_settled =
+        billing::Settlement(databaseConnections()->bdado(), databaseConnections()->adoacccon())
+            .settle(m_lines, *amounts, {by.OperatorCode, by.OperatorUserId}, &error, &m_lettingGone, &outcomeUnknown);
     if (!m_settled) {
-        showMessage(tr("收费结算没有完成，什么也没有保存：%1").arg(error));
+        // The document may stand although the reply was lost: then there is no "nothing saved" to say.
+        showMessage(outcomeUnknown ? error : tr("收费结算没有完成，什么也没有保存：%1").arg(error));
+        if (outcomeUnknown) {
+            reject();
+            return false;
+        }
         // Nothing can be settled for this tenant any more.
         if (m_lettingGone)
             reject();
