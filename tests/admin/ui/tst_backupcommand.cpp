@@ -13,7 +13,7 @@
 #include <QtTest>
 
 namespace {
-struct Outcome
+struct ProgramRun
 {
     int code = -1;
     QString out;
@@ -21,7 +21,7 @@ struct Outcome
 };
 
 // The program itself, as cron runs it: no display, and the server only as the command line names it.
-Outcome runProgram(const QStringList &arguments, const QMap<QString, QString> &environment = {})
+ProgramRun runProgram(const QStringList &arguments, const QMap<QString, QString> &environment = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -73,7 +73,7 @@ private slots:
         const QMap<QString, QStringList> before = businessdata::tableRows(f.db());
 
         const QString path = m_dir.filePath(QStringLiteral("夜间-%1.ltbak").arg(QTest::currentDataTag()));
-        const Outcome run = runProgram({"--backup", path, "--server", server});
+        const ProgramRun run = runProgram({"--backup", path, "--server", server});
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QCOMPARE(run.out.trimmed(), "数据备份成功！备份文件：" + path);
         QVERIFY(QFile::exists(path) && !QFile::exists(path + ".part"));
@@ -138,7 +138,7 @@ private slots:
         if (serverGiven)
             arguments << "--server" << server;
 
-        const Outcome run = runProgram(arguments, environment);
+        const ProgramRun run = runProgram(arguments, environment);
         QCOMPARE(run.code, code);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
