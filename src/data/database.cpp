@@ -401,13 +401,23 @@ bool reopenConnection(const QSqlDatabase &db, QString *error)
     if (!error)
         error = &ignored;
     const std::optional<ConnectionTarget> target = targetOf(db.connectionName());
+    // The same handle, shared with every window that holds the connection: closed and opened again in place.
+    QSqlDatabase handle = db;
+    if (!target && engineOf(db) == Engine::Postgres) {
+        // Opened by hand rather than through openConnection: the handle keeps its own settings.
+        qCInfo(lcDatabase).noquote() << "reopening connection" << db.connectionName() << "with its own settings";
+        handle.close();
+        if (!handle.open()) {
+            *error = describeFailure(handle.lastError(), Engine::Postgres, true);
+            return false;
+        }
+        return applySessionSettings(handle, error);
+    }
     if (!target) {
         *error = QStringLiteral("数据库连接%1没有打开过，不能重新打开").arg(db.connectionName());
         return false;
     }
     qCInfo(lcDatabase).noquote() << "reopening connection" << db.connectionName() << "to" << target->describe();
-    // The same handle, shared with every window that holds the connection: closed and opened again in place.
-    QSqlDatabase handle = db;
     handle.close();
     return target->engine == Engine::Postgres ? openPostgres(handle, *target, error)
                                               : openSqlite(handle, *target, error);
