@@ -1,4 +1,5 @@
 #include "app/databaseconnections.h"
+#include "app/paths.h"
 #include "app/programsettings.h"
 #include "app/setup.h"
 #include "app/translations.h"
@@ -6,9 +7,11 @@
 #include "app/ui/windowcatalogue.h"
 #include "platform/prompt.h"
 #include "platform/ui/qtprompt.h"
+#include "platform/ui/windowgeometry.h"
 #include "windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QScreen>
@@ -38,12 +41,14 @@ int main(int argc, char **argv)
     if (hasOption(argc, argv, "--init-local") || hasOption(argc, argv, "--init-server"))
         return runSetup(argc, argv);
 
+    useChineseLocale();
     QApplication app(argc, argv);
     // No display name: Qt would append it to every window title, the frame's included.
     QApplication::setApplicationName(applicationTitle());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lanting.png")));
     installQtTranslations();
     ProgramSettings settings(QCoreApplication::applicationFilePath());
+    windowgeometry::keepDialogGeometry(QDir(programFolder()).filePath(QStringLiteral("windows.ini")));
 
     QtPrompt prompt;
     Prompt::install(&prompt);
