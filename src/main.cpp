@@ -8,9 +8,11 @@
 #include "app/ui/windowcatalogue.h"
 #include "platform/prompt.h"
 #include "platform/ui/qtprompt.h"
+#include "platform/ui/windowgeometry.h"
 #include "windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QScreen>
@@ -56,6 +58,7 @@ int main(int argc, char **argv)
     if (hasOption(argc, argv, "--backup"))
         return runBackup(argc, argv);
 
+    useChineseLocale();
     QApplication app(argc, argv);
     // No display name: Qt would append it to every window title, the frame's included.
     QApplication::setApplicationName(applicationTitle());
@@ -64,6 +67,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("lanting"));
     installQtTranslations();
     ProgramSettings settings(programFileInProgramFolder());
+    windowgeometry::keepDialogGeometry(QDir(programFolder()).filePath(QStringLiteral("windows.ini")));
 
     QtPrompt prompt;
     Prompt::install(&prompt);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 bool installQtTranslations()
@@ -13,4 +14,9 @@ bool installQtTranslations()
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+void useChineseLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }

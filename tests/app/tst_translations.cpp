@@ -4,7 +4,7 @@
 #include <QTranslator>
 #include <QtTest>
 
-// Qt's own dialogs speak Chinese once the translations are installed.
+// Qt's own dialogs speak Chinese once the translations are installed and the program's locale is Chinese.
 class TestTranslations : public QObject
 {
     Q_OBJECT
@@ -38,6 +38,19 @@ private slots:
         QCOMPARE(QCoreApplication::translate(qPrintable(context), qPrintable(text)), text);
         QVERIFY2(installQtTranslations(), "Qt's translations are missing (package qt6-translations-l10n)");
         QCOMPARE(QCoreApplication::translate(qPrintable(context), qPrintable(text)), chinese);
+    }
+
+    // Dates in Qt's own widgets (the calendar, the file chooser) as the office writes them.
+    void theProgramsLocaleIsChinese()
+    {
+        const QLocale before;
+        useChineseLocale();
+        const QLocale locale;
+        QLocale::setDefault(before);
+        QCOMPARE(locale.language(), QLocale::Chinese);
+        QCOMPARE(locale.territory(), QLocale::China);
+        const QString date = locale.toString(QDate(2023, 12, 13), QLocale::LongFormat);
+        QVERIFY2(date.contains(QStringLiteral("12月")) && !date.contains(QStringLiteral("Dec")), qPrintable(date));
     }
 };
 

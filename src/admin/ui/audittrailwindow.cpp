@@ -31,7 +31,6 @@ AuditTrailWindow::AuditTrailWindow(QWidget *parent) : ListWindow(AuditQuery, par
 {
     setObjectName(QStringLiteral("AuditTrailWindow"));
     setWindowTitle(tr("操作日志查询"));
-    setProperty("openMaximized", true);
     buildLayout();
     setColumns({{QStringLiteral("czsj"), tr("操作时间"), 150},
                 {Operator, tr("操作员"), 80},

@@ -5,6 +5,7 @@
 #include "app/operatorcontext.h"
 #include "app/paths.h"
 #include "app/programfolder.h"
+#include "app/ui/childplacement.h"
 #include "app/ui/helpwindow.h"
 #include "app/ui/logindialog.h"
 #include "app/ui/supportdialog.h"
@@ -361,17 +362,7 @@ QMdiSubWindow *MainWindow::showChild(QWidget *window, bool closeOthers)
     // A window that closes itself ("返回", or its work done) takes its frame along rather than leave it empty on
     // screen. Queued, so that nothing is asked of a frame that is itself going and deleting the window.
     connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
-    sub->move(0, 0);
-    const bool maximised = window->property("openMaximized").toBool();
-    if (maximised) {
-        // Restored from maximised it comes back at this size: its own, but at least most of the client area.
-        const QSize area = m_area->viewport()->size();
-        sub->resize(sub->sizeHint().expandedTo(area * 3 / 4).boundedTo(area));
-    }
-    sub->show();
-    // A sub-window maximises only once it is shown.
-    if (maximised)
-        sub->showMaximized();
+    childplacement::show(sub);
     return sub;
 }
 

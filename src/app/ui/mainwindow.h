@@ -29,7 +29,8 @@ public:
     // A menu entry or navigation key: closes the other windows, then opens a fresh instance.
     void openWindow(const QString &key);
     void closeOtherWindows();
-    // Places a child window at the top-left of the client area; the expiry warning keeps the others open.
+    // Places a child window where it was last left, else by the frame's rule (childplacement.h); the expiry
+    // warning keeps the others open.
     QMdiSubWindow *showChild(QWidget *window, bool closeOthers = true);
     // The navigation button by caption, as the operator presses it.
     void pressNavigationButton(const QString &caption);

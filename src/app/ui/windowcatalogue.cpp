@@ -46,6 +46,11 @@ WindowFactory window(const QString &key)
     return windows().value(key);
 }
 
+QStringList windowKeys()
+{
+    return windows().keys();
+}
+
 Action action(const QString &key)
 {
     return actions().value(key);

@@ -3,6 +3,7 @@
 #include "app/roomwindows.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -34,6 +35,8 @@ void registerRoomWindow(const QString &key, RoomWindow window);
 RoomWindow roomWindow(const QString &key);
 void registerAction(const QString &key, Action action);
 WindowFactory window(const QString &key);
+// The keys of every window registered, in no particular order.
+QStringList windowKeys();
 Action action(const QString &key);
 void clear();
 

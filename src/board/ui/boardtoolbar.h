@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QToolBar>
+#include <QWidget>
 #include <optional>
 
+class QBoxLayout;
 class QComboBox;
 class QPushButton;
+class QToolBar;
 
 // The board's tool bar: the buttons of its actions, then the quick query by room number and the query by the
-// rooms' use. What does not fit a narrow window moves into its overflow menu.
-class BoardToolBar : public QToolBar
+// rooms' use. Where one row does not hold them all (a laptop's frame), the queries wrap to a second row rather
+// than hide in an overflow menu.
+class BoardToolBar : public QWidget
 {
     Q_OBJECT
 public:
@@ -33,8 +36,16 @@ public:
     // "所有" when no category is chosen.
     void chooseAllWhenNoneChosen();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void addCaption(const QString &text);
+    void wrapToWidth(int width);
+
+    QBoxLayout *m_rows = nullptr;
+    QToolBar *m_actions = nullptr;
+    QToolBar *m_queries = nullptr;
 
     QComboBox *m_roomNumber = nullptr;
     QComboBox *m_category = nullptr;

@@ -39,7 +39,6 @@ RoomBoardWindow::RoomBoardWindow(QWidget *parent) : QWidget(parent), m_board(dat
 {
     setObjectName(QStringLiteral("RoomBoardWindow"));
     setWindowTitle(tr("房间出租续租退租管理"));
-    setProperty("openMaximized", true);
     m_timer.setObjectName(QStringLiteral("refreshTimer"));
     m_timer.setInterval(RefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &RoomBoardWindow::refresh);

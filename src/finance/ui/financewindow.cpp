@@ -24,7 +24,6 @@ FinanceWindow::FinanceWindow(QWidget *parent) : ListWindow(QStringLiteral("qcwcx
 {
     setObjectName(QStringLiteral("FinanceWindow"));
     setWindowTitle(tr("财务收支管理"));
-    setProperty("openMaximized", true);
     buildLayout();
     setColumns({{QStringLiteral("bz"), tr("标志")},
                 {QStringLiteral("sm"), tr("说明"), 220},

@@ -4,6 +4,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QObject>
 #include <optional>
 
@@ -16,6 +19,44 @@ std::optional<QString> takeNextName()
     s_nextName.reset();
     return name;
 }
+// The file system model writes sizes and dates in the desk's own locale (QLocale::system()); the program's locale
+// (Chinese) is the one the operator reads everywhere else.
+class ProgramLocaleDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == SizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
+        if (index.column() == DateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
+
+// Qt's own dialog on every desk (a desktop's native one would speak the desk's language), with the program's dates.
+void prepare(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+}
+
+QString chosenFile(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
 } // namespace
 
 QString FileChooser::saveFileName(QWidget *parent, const QString &title, const QString &filter)
@@ -23,16 +64,15 @@ QString FileChooser::saveFileName(QWidget *parent, const QString &title, const Q
     if (const std::optional<QString> name = takeNextName())
         return *name;
     QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The overwrite question is the program's own.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
-QString FileChooser::newFileName(QWidget *parent, const QString &title, const QString &filter,
-                                 const QString &suffix)
+QString FileChooser::newFileName(QWidget *parent, const QString &title, const QString &filter, const QString &suffix)
 {
     QString fileName = saveFileName(parent, title, filter);
     if (fileName.isEmpty())
@@ -48,7 +88,11 @@ QString FileChooser::openFileName(QWidget *parent, const QString &title, const Q
 {
     if (const std::optional<QString> name = takeNextName())
         return *name;
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setObjectName(QStringLiteral("openFileDialog"));
+    prepare(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 void FileChooser::setNextFileName(const QString &name)

@@ -3,10 +3,14 @@
 #include "platform/prompt.h"
 #include "platform/ui/filechooser.h"
 
+#include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -50,6 +54,24 @@ bool offerPdf(const Printable &document, QWidget *parent, const QString &reason)
     return false;
 }
 
+// Over most of the screen, the page as wide as the preview, until the operator sizes it otherwise (then it opens
+// as it was left: windowgeometry keeps every dialog's geometry).
+void fitToScreen(QPrintPreviewDialog &dialog)
+{
+    const QScreen *screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        QRect rect(QPoint(0, 0), area.size() * 9 / 10);
+        rect.moveCenter(area.center());
+        dialog.setGeometry(rect);
+    }
+    // The dialog's own button, so that it shows the mode in force; the widget itself should Qt ever rename it.
+    if (auto *fitWidth = dialog.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    else if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
+}
+
 } // namespace
 
 void PrintOutput::preview(const Printable &document, QWidget *parent)
@@ -61,11 +83,12 @@ void PrintOutput::preview(const Printable &document, QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer, document);
     QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("printPreview"));
     dialog.setWindowTitle(document.documentName());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&document](QPrinter *target) { document.paint(target); });
+    fitToScreen(dialog);
     // Shown by exec() itself: a dialog already visible when exec() begins would not be modal.
-    dialog.setWindowState(Qt::WindowMaximized);
     dialog.exec();
 }
 

@@ -51,7 +51,6 @@ bool readOptionalInteger(QLineEdit *edit, std::optional<int> &value)
 
 ChargeQueryWindow::ChargeQueryWindow(const QString &queryName, QWidget *parent) : ListWindow(queryName, parent)
 {
-    setProperty("openMaximized", true);
     fetchInPages();
     m_room = new QLineEdit(this);
     m_room->setObjectName(QStringLiteral("room"));

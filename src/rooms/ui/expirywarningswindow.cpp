@@ -14,7 +14,6 @@
 ExpiryWarningsWindow::ExpiryWarningsWindow(QWidget *parent) : ListWindow(sharedquery::Warnings, parent)
 {
     setObjectName(QStringLiteral("ExpiryWarningsWindow"));
-    setProperty("openMaximized", true);
     setWindowTitle(tr("房间到期预警/报警信息"));
     releaseWithWindow(sharedquery::Alarms);
 

@@ -20,7 +20,6 @@ RoomListWindow::RoomListWindow(QWidget *parent) : ListWindow(sharedquery::Rooms,
 {
     setObjectName(QStringLiteral("RoomListWindow"));
     setWindowTitle(tr("房间信息"));
-    setProperty("openMaximized", true);
     buildLayout();
     setColumns(roomcolumns::columns({"fjbh", "fjmc", "fjlx", "fjmj", "fjzxqk", "fjsb", "fjyt", "bjts", "rzjg", "yzjg",
                                      "czlx", "fjzt", "bzsm", "ksrq", "dqrq", "yfsl", "zqts"}));

@@ -25,7 +25,6 @@ TenantListWindow::TenantListWindow(QWidget *parent) : ListWindow(sharedquery::Te
 {
     setObjectName(QStringLiteral("TenantListWindow"));
     setWindowTitle(tr("房客信息"));
-    setProperty("openMaximized", true);
     buildLayout();
     setColumns({{QStringLiteral("iid"), tr("房客编号")},
                 {QStringLiteral("fkxm"), tr("房客姓名")},

@@ -10,6 +10,7 @@
 #include "common/testhome.h"
 #include "common/testregistry.h"
 #include "data/query.h"
+#include "platform/ui/windowgeometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -75,6 +77,15 @@ class TestMainWindow : public QObject
         DatabaseConnections data;
         MainWindow frame;
     };
+
+    // The frame on screen, without the login over it.
+    static void showFrame(Frame &f)
+    {
+        f.frame.loginTimer().setInterval(24 * 3600 * 1000); // no login over these tests
+        f.frame.resize(1000, 700);
+        f.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
+    }
 
 private slots:
     void init()
@@ -194,11 +205,7 @@ private slots:
     void listWindowsOpenMaximised()
     {
         Frame f;
-        windowcatalogue::registerWindow("s_fjxxgl", [] {
-            auto *window = new ProbeWindow("s_fjxxgl");
-            window->setProperty("openMaximized", true);
-            return window;
-        });
+        registerProbe("s_fjxxgl");
         f.frame.resize(1000, 700);
         f.frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
@@ -214,6 +221,75 @@ private slots:
         QVERIFY(sub->width() <= area.width() && sub->height() <= area.height());
         QCOMPARE(sub->pos(), QPoint(0, 0));
         f.frame.loginTimer().stop();
+    }
+
+    // A form that cannot grow opens at its own size at the top left corner, never maximised.
+    void fixedFormOpensAtItsOwnSize()
+    {
+        Frame f;
+        windowcatalogue::registerWindow("s_qtcssz", [] {
+            auto *window = new ProbeWindow("s_qtcssz");
+            window->setFixedSize(320, 180);
+            return window;
+        });
+        showFrame(f);
+        f.frame.openWindow("s_qtcssz");
+        QMdiSubWindow *sub = f.frame.clientArea()->subWindowList().value(0);
+        QVERIFY(!sub->isMaximized());
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QCOMPARE(sub->widget()->size(), QSize(320, 180));
+    }
+
+    // Where the operator left a window on this workstation, it opens again: its normal size and whether it was
+    // maximised.
+    void windowOpensAsItWasLeft()
+    {
+        QTemporaryDir dir;
+        windowgeometry::setStoreFile(dir.filePath("windows.ini"));
+        Frame f;
+        registerProbe("s_fjxxgl");
+        showFrame(f);
+        const QRect left(20, 30, 500, 300);
+        auto reopen = [&] {
+            f.frame.closeOtherWindows();
+            f.frame.openWindow("s_fjxxgl");
+            return f.frame.clientArea()->subWindowList().value(0);
+        };
+        QMdiSubWindow *sub = reopen();
+        sub->showNormal();
+        sub->setGeometry(left);
+        sub = reopen();
+        const bool normalKept = !sub->isMaximized() && sub->geometry() == left;
+        sub->showMaximized();
+        sub = reopen();
+        const bool maximisedKept = sub->isMaximized();
+        sub->showNormal();
+        const QRect restored = sub->geometry();
+        windowgeometry::setStoreFile(QString());
+        QVERIFY(normalKept);
+        QVERIFY(maximisedKept);
+        QCOMPARE(restored, left);
+    }
+
+    // Kept on a bigger screen: brought inside the client area, no bigger than it.
+    void keptPlacementIsBroughtInsideTheFrame()
+    {
+        QTemporaryDir dir;
+        windowgeometry::setStoreFile(dir.filePath("windows.ini"));
+        windowgeometry::save("child/s_fjxxgl", windowgeometry::Placement{QRect(900, 800, 3000, 2000), {}, false});
+        Frame f;
+        registerProbe("s_fjxxgl");
+        showFrame(f);
+        f.frame.openWindow("s_fjxxgl");
+        const QRect geometry = f.frame.clientArea()->subWindowList().value(0)->geometry();
+        const QRect area(QPoint(0, 0), f.frame.clientArea()->viewport()->size());
+        windowgeometry::setStoreFile(QString());
+        QVERIFY2(area.contains(geometry), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(geometry.x())
+                                                         .arg(geometry.y())
+                                                         .arg(geometry.width())
+                                                         .arg(geometry.height())));
+        QCOMPARE(geometry.size(), area.size());
     }
 
     void freshProgramFolderGetsItsLocalDatabase()

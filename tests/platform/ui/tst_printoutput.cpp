@@ -1,7 +1,7 @@
-#include "platform/ui/filechooser.h"
 #include "common/scriptedprompt.h"
 #include "common/testregistry.h"
 #include "common/ui/pdfreader.h"
+#include "platform/ui/filechooser.h"
 #include "platform/ui/printoutput.h"
 
 #include <QApplication>
@@ -9,7 +9,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -175,11 +177,14 @@ private slots:
         QVERIFY2(pdfShowsContent(copy), qPrintable(m_error));
     }
 
-    // The preview is modal, titled with the document's name, and draws the document on its own paper.
+    // The preview is modal, titled with the document's name, and draws the document on its own paper, over most of
+    // the screen with the page as wide as the preview.
     void previewShowsTheDocument()
     {
         QString title;
         bool modal = false;
+        QSize size;
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
         // Closes the preview once it is up.
         QTimer closer;
         closer.setInterval(0);
@@ -189,6 +194,9 @@ private slots:
                 if (dialog && dialog->isVisible()) {
                     title = dialog->windowTitle();
                     modal = QApplication::activeModalWidget() == dialog;
+                    size = dialog->size();
+                    if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
+                        zoom = view->zoomMode();
                     closer.stop();
                     dialog->reject();
                 }
@@ -199,6 +207,11 @@ private slots:
         PrintOutput::preview(page);
         QCOMPARE(title, Name);
         QVERIFY(modal);
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        QVERIFY2(size.width() >= screen.width() * 4 / 5 && size.height() >= screen.height() * 4 / 5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        QVERIFY(size.width() <= screen.width() && size.height() <= screen.height());
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
         QVERIFY(!page.papers().isEmpty());
         QVERIFY(page.papers().constFirst().isEquivalentTo(page.pageLayout()));
     }

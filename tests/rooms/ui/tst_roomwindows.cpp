@@ -1,4 +1,5 @@
 #include "app/programsettings.h"
+#include "app/ui/childplacement.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
@@ -267,7 +268,7 @@ private slots:
         QVERIFY(f.addRoom(QStringLiteral("A101"), QStringLiteral("一号")));
         QVERIFY(f.addRoom(QStringLiteral("B201"), QStringLiteral("二号")));
         RoomListWindow list;
-        QVERIFY(list.property("openMaximized").toBool());
+        QVERIFY(childplacement::opensMaximised(&list));
         QCOMPARE(list.windowTitle(), QStringLiteral("房间信息"));
         QCOMPARE(numbers(grid(list)), (QStringList{"A101", "B201"}));
         QCOMPARE(visibleTitles(grid(list)),

@@ -1,4 +1,5 @@
 #include "app/programsettings.h"
+#include "app/ui/childplacement.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "common/recordingopener.h"
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(f.addTenant(QStringLiteral("张三"), QStringLiteral("否"), QString(), photo));
         QVERIFY(f.addTenant(QStringLiteral("李四"), QStringLiteral("否"), QString(), dir.filePath("gone.bmp")));
         TenantListWindow list;
-        QVERIFY(list.property("openMaximized").toBool());
+        QVERIFY(childplacement::opensMaximised(&list));
         QCOMPARE(list.windowTitle(), QStringLiteral("房客信息"));
         QCOMPARE(visibleTitles(grid(list)),
                  (QStringList{"序号", "房客编号", "房客姓名", "民族", "证件", "证件号码", "性别", "户籍", "电话号码",
