@@ -4,13 +4,10 @@
 #include "board/roomboard.h"
 #include "common/testhome.h"
 #include "common/testregistry.h"
+#include "common/throwawayserver.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using billing::PendingLines;
 using billing::Settlement;
@@ -18,46 +15,6 @@ using billing::Settlement;
 namespace {
 
 const QString Room = QStringLiteral("R-201");
-
-// A port nothing listens on at the moment.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-QString postgresBinaries()
-{
-    const QDir versions(QStringLiteral("/usr/lib/postgresql"));
-    QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-    for (auto it = found.crbegin(); it != found.crend(); ++it) {
-        const QString bin = versions.filePath(*it + QStringLiteral("/bin"));
-        if (QFileInfo(bin + QStringLiteral("/pg_ctl")).isExecutable())
-            return bin;
-    }
-    return QString();
-}
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool ok =
-        process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ok)
-        qWarning().noquote() << program << arguments.join(u' ') << process.readAllStandardError();
-    return ok;
-}
 
 // One workstation as the program opens it: the local database and the server connection of the data module.
 struct Workstation : FixtureSetup
@@ -105,28 +62,8 @@ class TestServerRestart : public QObject
     int m_port = 0;
     bool m_started = false;
 
-    QString script() const { return QStringLiteral(LANTING_SOURCE_DIR "/scripts/pg.sh"); }
-    bool start()
-    {
-        return run(QStringLiteral("bash"), {script(), QStringLiteral("start"), m_data, QString::number(m_port)});
-    }
-    // An immediate stop: every session ends on the spot and the server recovers from its log when it starts.
-    bool crashAndRestart()
-    {
-        const QStringList stop{m_bin + QStringLiteral("/pg_ctl"),
-                               QStringLiteral("-D"),
-                               m_data,
-                               QStringLiteral("-m"),
-                               QStringLiteral("immediate"),
-                               QStringLiteral("-w"),
-                               QStringLiteral("stop")};
-        const bool stopped =
-            ::geteuid() == 0
-                ? run(QStringLiteral("runuser"),
-                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + stop)
-                : run(stop.first(), stop.mid(1));
-        return stopped && start();
-    }
+    bool start() { return throwawayserver::pgScript({QStringLiteral("start"), m_data, QString::number(m_port)}); }
+    bool crashAndRestart() { return throwawayserver::crash(m_bin, m_data) && start(); }
     ConnectionTarget target() const
     {
         ConnectionTarget target;
@@ -139,15 +76,14 @@ class TestServerRestart : public QObject
 private slots:
     void initTestCase()
     {
-        m_bin = postgresBinaries();
+        m_bin = throwawayserver::binaries();
         if (m_bin.isEmpty())
             QSKIP("no PostgreSQL server programs installed");
         QVERIFY(m_dir.isValid());
         // The server runs as postgres when the test runs as root: it must reach its data folder.
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QVERIFY(throwawayserver::openToServer(m_dir.path()));
         m_data = m_dir.filePath(QStringLiteral("data"));
-        m_port = freePort();
+        m_port = throwawayserver::freePort();
         QVERIFY(m_port > 0);
         QVERIFY(m_started = start());
     }
@@ -155,7 +91,7 @@ private slots:
     void cleanupTestCase()
     {
         if (m_started)
-            run(QStringLiteral("bash"), {script(), QStringLiteral("stop"), m_data});
+            throwawayserver::pgScript({QStringLiteral("stop"), m_data});
     }
 
     void theNextActionSucceeds_data()

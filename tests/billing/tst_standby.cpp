@@ -1,4 +1,5 @@
 #include "common/testregistry.h"
+#include "common/throwawayserver.h"
 #include "data/database.h"
 #include "data/query.h"
 #include "data/schema.h"
@@ -9,65 +10,12 @@
 #include <QtTest>
 #include <algorithm>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int Workstations = 3;
 constexpr int Rooms = 3;
-
-// The newest PostgreSQL server programs of the machine, as scripts/pg.sh finds them.
-QString serverBinaries()
-{
-    QDir dir(QStringLiteral("/usr/lib/postgresql"));
-    QStringList versions = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    std::sort(versions.begin(), versions.end(),
-              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-    for (auto version = versions.crbegin(); version != versions.crend(); ++version) {
-        const QString bin = dir.filePath(*version + QStringLiteral("/bin"));
-        if (QFile::exists(bin + QStringLiteral("/pg_basebackup")) && QFile::exists(bin + QStringLiteral("/pg_ctl")))
-            return bin;
-    }
-    return {};
-}
-
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(120000);
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool pgScript(const QStringList &arguments)
-{
-    QString output;
-    const bool ok = run(QStringLiteral(LANTING_SOURCE_DIR "/scripts/pg.sh"), arguments, &output);
-    if (!ok)
-        qWarning() << "scripts/pg.sh" << arguments << output;
-    return ok;
-}
 
 struct Settled
 {
@@ -133,22 +81,6 @@ class TestStandby : public QObject
         return target;
     }
 
-    // A crash, not a shutdown: nothing is written or handed over on the way down.
-    bool killServer(const QString &dataDir) const
-    {
-        QStringList command{m_bin + QStringLiteral("/pg_ctl"),
-                            QStringLiteral("-D"),
-                            dataDir,
-                            QStringLiteral("-m"),
-                            QStringLiteral("immediate"),
-                            QStringLiteral("-w"),
-                            QStringLiteral("stop")};
-        if (::geteuid() == 0)
-            command = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + command;
-        const QString program = ::geteuid() == 0 ? QStringLiteral("runuser") : command.takeFirst();
-        return run(program, command);
-    }
-
     bool prepareRooms() const
     {
         const QString name = QStringLiteral("standby_setup");
@@ -197,31 +129,29 @@ class TestStandby : public QObject
 private slots:
     void initTestCase()
     {
-        m_bin = serverBinaries();
+        m_bin = throwawayserver::binaries();
         if (m_bin.isEmpty())
             QSKIP("PostgreSQL server programs not installed (/usr/lib/postgresql/*/bin)");
         QVERIFY(m_dir.isValid());
         // Under root the servers run as postgres, which must reach their folders.
-        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                        QFile::ExeOther));
-        m_primaryPort = freePort();
-        m_standbyPort = freePort();
+        QVERIFY(throwawayserver::openToServer(m_dir.path()));
+        m_primaryPort = throwawayserver::freePort();
+        m_standbyPort = throwawayserver::freePort();
         QVERIFY(m_primaryPort > 0 && m_standbyPort > 0 && m_primaryPort != m_standbyPort);
-        QVERIFY(pgScript({QStringLiteral("start"), primaryDir(), QString::number(m_primaryPort)}));
+        QVERIFY(throwawayserver::pgScript({QStringLiteral("start"), primaryDir(), QString::number(m_primaryPort)}));
         QVERIFY(prepareRooms());
-        QVERIFY(pgScript({QStringLiteral("standby"), primaryDir(), QString::number(m_primaryPort), standbyDir(),
+        QVERIFY(throwawayserver::pgScript({QStringLiteral("standby"), primaryDir(), QString::number(m_primaryPort), standbyDir(),
                           QString::number(m_standbyPort)}));
-        QVERIFY(pgScript({QStringLiteral("sync"), primaryDir(), QStringLiteral("on")}));
+        QVERIFY(throwawayserver::pgScript({QStringLiteral("sync"), primaryDir(), QStringLiteral("on")}));
     }
 
     void cleanupTestCase()
     {
         if (m_bin.isEmpty())
             return;
-        pgScript({QStringLiteral("stop"), standbyDir()});
+        throwawayserver::pgScript({QStringLiteral("stop"), standbyDir()});
         // The primary is dead after the failover; its stale pid file makes a stop fail, which is fine.
-        pgScript({QStringLiteral("stop"), primaryDir()});
+        throwawayserver::pgScript({QStringLiteral("stop"), primaryDir()});
     }
 
     void writableServerChosen_data()
@@ -272,7 +202,7 @@ private slots:
         QFETCH(bool, onStandby);
         QFETCH(QString, state);
         QFETCH(QString, syncState);
-        QCOMPARE(pgScript({QStringLiteral("sync"), onStandby ? standbyDir() : primaryDir(), state}), !onStandby);
+        QCOMPARE(throwawayserver::pgScript({QStringLiteral("sync"), onStandby ? standbyDir() : primaryDir(), state}), !onStandby);
         const QString name = QStringLiteral("standby_sync");
         QString error;
         QVERIFY2(openConnection(name, serverTarget(QStringLiteral("127.0.0.1:%1").arg(m_primaryPort)), &error),
@@ -302,8 +232,8 @@ private slots:
             }
         });
         QVERIFY(waitForSettlements(workstations, m_primaryPort, 3));
-        QVERIFY(killServer(primaryDir()));
-        QVERIFY(pgScript({QStringLiteral("promote"), standbyDir()}));
+        QVERIFY(throwawayserver::crash(m_bin, primaryDir()));
+        QVERIFY(throwawayserver::pgScript({QStringLiteral("promote"), standbyDir()}));
         QVERIFY(waitForSettlements(workstations, m_standbyPort, 3));
 
         QVERIFY(QFile(stopFile).open(QIODevice::WriteOnly));
