@@ -381,7 +381,7 @@ bool openConnection(const QString &connectionName, const ConnectionTarget &targe
 
 bool connectionBroken(const QSqlDatabase &db)
 {
-    if (engineOf(db) != Engine::Postgres || !targetOf(db.connectionName()))
+    if (engineOf(db) != Engine::Postgres)
         return false;
     PGconn *connection = db.isOpen() ? postgresHandle(db) : nullptr;
     if (!connection || PQstatus(connection) != CONNECTION_OK)

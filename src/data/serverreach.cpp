@@ -10,5 +10,5 @@ bool reachServer(QSqlDatabase db, QString *error)
         return false;
     }
     // Outside a transaction a statement reopens a broken connection and repeats a read once by itself.
-    return db.isOpen() && scalar(db, QStringLiteral("select 1"), {}, error).isValid();
+    return scalar(db, QStringLiteral("select 1"), {}, error).isValid();
 }
