@@ -1,8 +1,12 @@
 // The room status board with 5,000 rooms in mixed states, as the operator meets it all day: opening it to its first
-// paint (goal 250 ms), a refresh that finds nothing changed (20 ms median, no picture read), a refresh with 50 rooms
-// changed (40 ms), switching category (50 ms), and 1,000 refreshes without memory growth. Runs offscreen on the
-// PostgreSQL server named by LANTING_TEST_PG_PORT, else on a SQLite file.
+// paint (goal 100 ms), a refresh that finds nothing changed (10 ms median, no picture read, no slower with the
+// 100,000 pending lines of a busy office than with none), a refresh with 50 rooms changed (40 ms), switching category
+// (50 ms), and 1,000 refreshes without memory growth. Opening and the unchanged refresh run with 0 and with 100,000
+// pending lines (the argument `pending`), the rest with 100,000. Beside the figures: statement_ms, the tile statement
+// alone through the driver, and on PostgreSQL server_ms, the server's own execution time of it (EXPLAIN ANALYZE).
+// Runs offscreen on the PostgreSQL server named by LANTING_TEST_PG_PORT, else on a SQLite file.
 #include "app/databaseconnections.h"
+#include "board/roomboard.h"
 #include "board/ui/roomboardwindow.h"
 #include "board/ui/tilemodel.h"
 #include "board/ui/tilepictures.h"
@@ -17,6 +21,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <unistd.h>
@@ -26,6 +31,7 @@
 namespace {
 
 constexpr int RoomCount = 5000;
+constexpr int BusyPendingLines = 100000;
 
 // One room in three let (one in six of them at its warning date), one free room in seven reserved, one let room in
 // eleven leaving; half the rooms are shops.
@@ -71,6 +77,92 @@ struct Office
 
 Office *s_office = nullptr;
 
+// The server copies of other workstations' pending lines, none of them a check-out: `count` lines spread over the
+// rooms, 20 a room at most. The 151 check-out lines of mixStates() stay. Set-based, so the volume is cheap.
+bool setPendingLines(int count, QString *error)
+{
+    static int current = 0;
+    if (count == current)
+        return true;
+    const QSqlDatabase db = s_office->server.db();
+    const bool pg = engineOf(db) == Engine::Postgres;
+    Transaction transaction(db);
+    if (!execute(db, "delete from zf_fjsfmxlsb where sgdh='busy'", {}, error))
+        return false;
+    if (count > 0 && !execute(db,
+                              "insert into zf_fjsfmxlsb(zdlsh,sgdh,fjbh,fymc,sflx,ssje,tzbz,bdiid,czy,gzzid) "
+                              "select 'LS' || (r.iid * 100 + s.n), 'busy', r.fjbh, '水费', '水费', 12.5, "
+                              "case when s.n % 2 = 0 then '0' end, r.iid * 100 + s.n, 'op' || (s.n % 20), "
+                              "'ws' || (s.n % 20) from zf_fjb r cross join (with recursive s(n) as (select 0 "
+                              "union all select n + 1 from s where n < 19) select n from s) s "
+                              "where r.iid * 20 + s.n < :count + 20",
+                              {{"count", count}}, error))
+        return false;
+    if (!transaction.commit(error))
+        return false;
+    current = count;
+    return execute(db, pg ? "vacuum analyze zf_fjsfmxlsb" : "analyze", {}, error);
+}
+
+// The tile statement of the whole board alone: read through the driver, and as the server times it.
+struct StatementTimes
+{
+    double driverMs = 0;
+    double serverMs = -1;
+};
+
+StatementTimes timeTileStatement()
+{
+    const QSqlDatabase db = s_office->server.db();
+    const QString sql = board::RoomBoard::tilesStatement(QString());
+    StatementTimes times;
+    std::vector<double> driver;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        Query query(db, sql);
+        query.bind(QStringLiteral("today"), QDate::currentDate());
+        query.raw().setForwardOnly(true);
+        if (!query.exec())
+            return times;
+        while (query.raw().next()) {
+        }
+        driver.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(driver.begin(), driver.end());
+    times.driverMs = driver.at(driver.size() / 2);
+    if (engineOf(db) != Engine::Postgres)
+        return times;
+    // PostgreSQL cannot prepare an explain: the date goes in as a literal.
+    const QString literal = QString(sql).replace(
+        QStringLiteral(":today"), QStringLiteral("date '%1'").arg(QDate::currentDate().toString(Qt::ISODate)));
+    std::vector<double> server;
+    for (int i = 0; i < 20; ++i) {
+        Query explain(db, QStringLiteral("explain (analyze) ") + literal);
+        if (!explain.exec())
+            return times;
+        static const QRegularExpression execution(QStringLiteral("Execution Time: ([0-9.]+) ms"));
+        while (explain.next()) {
+            const QRegularExpressionMatch match = execution.match(explain.raw().value(0).toString());
+            if (match.hasMatch())
+                server.push_back(match.captured(1).toDouble());
+        }
+    }
+    if (!server.empty()) {
+        std::sort(server.begin(), server.end());
+        times.serverMs = server.at(server.size() / 2);
+    }
+    return times;
+}
+
+void reportStatementTimes(benchmark::State &state)
+{
+    const StatementTimes times = timeTileStatement();
+    state.counters["statement_ms"] = times.driverMs;
+    if (times.serverMs >= 0)
+        state.counters["server_ms"] = times.serverMs;
+}
+
 long residentKilobytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -112,17 +204,21 @@ template <typename Prepare, typename Work> void timed(benchmark::State &state, P
     state.counters["median_ms"] = median(times);
 }
 
-bool officeReady(benchmark::State &state)
+// The office ready with the given number of other workstations' pending lines.
+bool officeReady(benchmark::State &state, int pendingLines = BusyPendingLines)
 {
-    if (!s_office->ready)
-        state.SkipWithError("database");
     state.SetLabel(s_office->server.engineName());
-    return s_office->ready;
+    QString error;
+    if (!s_office->ready || !setPendingLines(pendingLines, &error)) {
+        state.SkipWithError(qPrintable("database " + error));
+        return false;
+    }
+    return true;
 }
 
 void BM_OpenBoardToFirstPaint(benchmark::State &state)
 {
-    if (!officeReady(state))
+    if (!officeReady(state, int(state.range(0))))
         return;
     int tiles = 0;
     timed(
@@ -134,8 +230,14 @@ void BM_OpenBoardToFirstPaint(benchmark::State &state)
         });
     if (tiles != RoomCount)
         state.SkipWithError("unexpected tile count");
+    reportStatementTimes(state);
 }
-BENCHMARK(BM_OpenBoardToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenBoardToFirstPaint)
+    ->ArgName("pending")
+    ->Arg(0)
+    ->Arg(BusyPendingLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The board on screen, counting the changed rows it repaints.
 struct ShownBoard
@@ -156,7 +258,7 @@ struct ShownBoard
 
 void BM_RefreshUnchanged(benchmark::State &state)
 {
-    if (!officeReady(state))
+    if (!officeReady(state, int(state.range(0))))
         return;
     ShownBoard shown;
     const int pictures = TilePictures::filesRead();
@@ -164,8 +266,14 @@ void BM_RefreshUnchanged(benchmark::State &state)
         state, [] {}, [&shown] { shown.refresh(); });
     state.counters["rows_changed"] = shown.changes;
     state.counters["pictures_read"] = TilePictures::filesRead() - pictures;
+    reportStatementTimes(state);
 }
-BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_RefreshUnchanged)
+    ->ArgName("pending")
+    ->Arg(0)
+    ->Arg(BusyPendingLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 void BM_Refresh50Changed(benchmark::State &state)
 {

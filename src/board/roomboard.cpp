@@ -115,19 +115,26 @@ PopUpText popUpFor(const BoardRoom &room, TileState state, const std::optional<D
 
 RoomBoard::RoomBoard(QSqlDatabase server) : m_server(std::move(server)) {}
 
+QString RoomBoard::tilesStatement(const QString &condition)
+{
+    // Reservations hold one row per room at most (a unique index), so the join adds no rows. The check-out mark is
+    // written into the statement rather than bound: the planner then knows how few lines carry it and reads them
+    // from the index on (tzbz, fjbh), also when the statement is prepared once and run again and again.
+    return QStringLiteral("select r.fjbh, r.fjyt, r.fjzt, r.fjydzt, "
+                          "case when y.fjbh is null then 0 else 1 end, "
+                          "case when c.fjbh is null then 0 else 1 end, "
+                          "case when r.yjrq <= :today then 1 else 0 end "
+                          "from zf_fjb r left join zf_ydb y on y.fjbh = r.fjbh "
+                          "left join (select fjbh from zf_fjsfmxlsb where tzbz = '%1' group by fjbh) c "
+                          "on c.fjbh = r.fjbh %2 order by r.iid")
+        .arg(billing::CheckOutMark, condition);
+}
+
 std::optional<QList<TileRow>> RoomBoard::readTiles(const QString &condition, const QString &name, const QString &value,
                                                    const QDate &today, QString *error) const
 {
-    // Reservations hold one row per room at most (a unique index), so the join adds no rows.
-    Query query(m_server, QStringLiteral("select r.fjbh, r.fjyt, r.fjzt, r.fjydzt, "
-                                         "case when y.fjbh is null then 0 else 1 end, "
-                                         "case when c.fjbh is null then 0 else 1 end, "
-                                         "case when r.yjrq <= :today then 1 else 0 end "
-                                         "from zf_fjb r left join zf_ydb y on y.fjbh = r.fjbh "
-                                         "left join (select fjbh from zf_fjsfmxlsb where tzbz = :tzbz group by fjbh) c "
-                                         "on c.fjbh = r.fjbh %1 order by r.iid")
-                              .arg(condition));
-    query.bind(QStringLiteral("today"), today).bind(QStringLiteral("tzbz"), billing::CheckOutMark);
+    Query query(m_server, tilesStatement(condition));
+    query.bind(QStringLiteral("today"), today);
     if (!name.isEmpty())
         query.bind(name, value);
     query.raw().setForwardOnly(true);

@@ -98,6 +98,9 @@ public:
     std::optional<QList<TileRow>> tiles(const QString &use, const QDate &today, QString *error = nullptr) const;
     // The tile of the one room of that number; an empty list when there is none.
     std::optional<QList<TileRow>> tileOf(const QString &fjbh, const QDate &today, QString *error = nullptr) const;
+    // The statement that reads the tiles, rooms narrowed by `condition` (a where clause or empty); it takes :today
+    // and the condition's own value. For measuring it beside the server's own time.
+    static QString tilesStatement(const QString &condition);
 
     // The entries of the option list "房间用途" and the room numbers, in the order of entry; nothing with the reason
     // on a failure.

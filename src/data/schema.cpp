@@ -441,6 +441,9 @@ const QList<Index> &indexes()
             index("ix_zf_fjsfmxlsb_bdiid", "zf_fjsfmxlsb", "bdiid"),
             index("ix_zf_fjsfmxlsb_sflx_nf_yf", "zf_fjsfmxlsb", "sflx, nf, yf"),
             index("ix_zf_fjsfmxlsb_jzrq", "zf_fjsfmxlsb", "jzrq"),
+            // The board asks on every refresh which rooms have a check-out line pending: the few marked lines
+            // are read from this index alone, however many pending lines the workstations hold.
+            index("ix_zf_fjsfmxlsb_tzbz_fjbh", "zf_fjsfmxlsb", "tzbz, fjbh"),
             index("ix_zf_fjczbakb_fjbh_ksrq", "zf_fjczbakb", "fjbh, ksrq"),
             index("ix_zf_cwb_bz_rq", "zf_cwb", "bz, rq"),
             index("ix_zf_czrzb_czsj", "zf_czrzb", "czsj"),

@@ -235,6 +235,37 @@ private slots:
                  QStringLiteral("123456789.123456"));
     }
 
+    // A database of the version before gains the index on the check-out mark of the pending lines, its lines
+    // kept, and the mark is found through it.
+    void checkOutMarkIndexedOnUpgrade_data() { testdb::addEngineRows(); }
+    void checkOutMarkIndexedOnUpgrade()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection());
+        QVERIFY(execute(db, "drop index ix_zf_fjsfmxlsb_tzbz_fjbh"));
+        QVERIFY(execute(db, "delete from lanting_schema"));
+        QVERIFY(execute(db, "insert into lanting_schema(version) values(6)"));
+        QVERIFY(execute(db, "insert into zf_fjsfmxlsb(fjbh,fymc,ssje,tzbz) values('A101','房租租金',10,'1'),"
+                            "('A102','水费',2,'0'),('A103','电费',3,null)"));
+        QVERIFY(!schema::isComplete(db));
+
+        QString error;
+        QVERIFY2(schema::ensure(db, &error), qPrintable(error));
+        QCOMPARE(schema::storedVersion(db), 7);
+        QVERIFY(indexNames(db).contains("ix_zf_fjsfmxlsb_tzbz_fjbh"));
+        QCOMPARE(count(db, "select count(*) from zf_fjsfmxlsb"), 3);
+        if (engine == Engine::Sqlite) {
+            Query plan(db, QStringLiteral("explain query plan select fjbh from zf_fjsfmxlsb where tzbz='1' "
+                                          "group by fjbh"));
+            QVERIFY(plan.exec());
+            QStringList steps;
+            while (plan.next())
+                steps << plan.raw().value(3).toString();
+            QVERIFY2(steps.join(' ').contains("ix_zf_fjsfmxlsb_tzbz_fjbh"), qPrintable(steps.join(" | ")));
+        }
+    }
+
     // Rows that the new unique indexes would refuse stop the upgrade with their names, and nothing changes.
     void upgradeRefusesDuplicateKeys_data() { testdb::addEngineRows(); }
     void upgradeRefusesDuplicateKeys()
