@@ -2,7 +2,8 @@
 // reads it: a jump to row 999,000, to the last row, and page by page back up from the end must each take under
 // 50 ms; the middle row is measured beside them. The list is opened (and counted by SQL) outside the timing. On
 // the PostgreSQL server of LANTING_TEST_PG_PORT when set (a database of its own), else on a SQLite file; on
-// PostgreSQL "serverMs" is the server's own time for the statement of the jump, from explain analyze.
+// PostgreSQL "serverMs" is the server's own time for the statements of the jump, from explain analyze (which adds
+// its own timing overhead).
 #include "data/keysetorder.h"
 #include "data/pagedquerymodel.h"
 #include "reports/chargequeries.h"
@@ -24,6 +25,10 @@ struct Volume
     {
         QString error;
         ready = db.isReady() && db.fillSettledLines(Lines, 5000, 0, &error);
+        // As the server's autovacuum leaves a table that has stopped growing: its visibility map set, so that a
+        // read of the index alone need not visit the rows.
+        if (ready && db.engine() == Engine::Postgres)
+            ready = execute(db.db(), QStringLiteral("vacuum analyze zf_fjsfmxb"), {}, &error);
         if (!ready)
             qWarning() << "lines:" << error;
     }
@@ -39,15 +44,12 @@ Statement lineList()
     return reports::chargequeries::lines({});
 }
 
-// The server's own time for the statement that reads the page ending at row end from the end of the list.
-double serverMsFromEnd(const PagedQueryModel &model, int first, int end)
+// PostgreSQL cannot prepare an explain: the values go in as literals (they are the benchmark's own).
+double explainedMs(QString sql, const QVariantMap &params)
 {
-    const QSqlDatabase db = s_volume->db.db();
-    if (s_volume->db.engine() != Engine::Postgres)
-        return -1;
-    const KeysetOrder order(lineList().sql, model.record(), Engine::Postgres);
-    Query query(db, QStringLiteral("explain (analyze) ") + order.sorted(true, end - first, model.rowCount() - end));
-    query.bind(lineList().params);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        sql.replace(u':' + it.key(), u'\'' + it.value().toString() + u'\'');
+    Query query(s_volume->db.db(), QStringLiteral("explain (analyze) ") + sql);
     static const QRegularExpression execution(QStringLiteral("Execution Time: ([0-9.]+) ms"));
     double ms = -1;
     if (query.exec())
@@ -57,6 +59,27 @@ double serverMsFromEnd(const PagedQueryModel &model, int first, int end)
                 ms = match.captured(1).toDouble();
         }
     return ms;
+}
+
+// The server's own time for the statements of a jump to the page from first to end, read from the nearer end of
+// the list: the order's columns of the row next to the page, then the page after it.
+double serverMs(const PagedQueryModel &model, int first, int end)
+{
+    if (s_volume->db.engine() != Engine::Postgres)
+        return -1;
+    const Statement list = lineList();
+    const KeysetOrder order(list.sql, model.record(), Engine::Postgres);
+    const bool backwards = model.rowCount() - end < first;
+    // As the model reads it on PostgreSQL.
+    const qint64 skipped = backwards ? model.rowCount() - end : first;
+    Query keys(s_volume->db.db(), order.keysAt(backwards, skipped - 1));
+    keys.bind(list.params);
+    if (skipped <= PagedQueryModel::DefaultPageSize || !keys.exec() || !keys.next())
+        return explainedMs(order.sorted(backwards, end - first, skipped), list.params);
+    QVariantMap params = list.params;
+    const QString page =
+        order.after(order.rowOf(model.record(), keys.raw().record()), backwards, end - first, 0, &params);
+    return explainedMs(order.keysAt(backwards, skipped - 1), list.params) + explainedMs(page, params);
 }
 
 bool openList(benchmark::State &state, PagedQueryModel &model)
@@ -89,7 +112,7 @@ void BM_JumpToRow(benchmark::State &state)
     state.counters["found"] = value.isNull() ? 0 : 1;
     const int first = row / PagedQueryModel::DefaultPageSize * PagedQueryModel::DefaultPageSize;
     state.counters["serverMs"] =
-        serverMsFromEnd(model, first, qMin(first + PagedQueryModel::DefaultPageSize, model.rowCount()));
+        serverMs(model, first, qMin(first + PagedQueryModel::DefaultPageSize, model.rowCount()));
 }
 BENCHMARK(BM_JumpToRow)->Arg(999000)->Arg(-1)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -130,3 +130,22 @@ QString KeysetOrder::after(const QSqlRecord &row, bool backwards, qint64 limit, 
         .arg(limit)
         .arg(offset);
 }
+
+QString KeysetOrder::keysAt(bool backwards, qint64 offset) const
+{
+    QStringList columns;
+    for (const Term &t : m_terms)
+        columns.append(t.column);
+    return QStringLiteral("select %1 from (%2) keyset%3 limit 1 offset %4")
+        .arg(columns.join(QStringLiteral(", ")), m_base, orderBy(backwards, true))
+        .arg(offset);
+}
+
+QSqlRecord KeysetOrder::rowOf(const QSqlRecord &record, const QSqlRecord &keys) const
+{
+    QSqlRecord row = record;
+    row.clearValues();
+    for (int i = 0; i < m_terms.size() && i < keys.count(); ++i)
+        row.setValue(m_terms.at(i).field, keys.value(i));
+    return row;
+}

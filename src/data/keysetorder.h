@@ -37,6 +37,12 @@ public:
     // params gets the values under names of its own. Empty when a value is missing.
     QString after(const QSqlRecord &row, bool backwards, qint64 limit, qint64 offset, QVariantMap *params) const;
 
+    // Only the order's columns of the row past offset (sorted forwards or backwards): reads far less than the whole
+    // rows, so that a page deep in the middle starts from there.
+    QString keysAt(bool backwards, qint64 offset) const;
+    // A row of record's fields with the order's columns of keys (as read by keysAt()) in their places.
+    QSqlRecord rowOf(const QSqlRecord &record, const QSqlRecord &keys) const;
+
 private:
     QString orderBy(bool backwards, bool byColumn) const;
 

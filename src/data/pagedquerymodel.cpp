@@ -101,7 +101,13 @@ QList<QSqlRecord> PagedQueryModel::readPage(int number) const
     const Start start = nearestStart(first, end);
     QVariantMap params = m_statement.params;
     QString sql;
-    if (start.from)
+    QSqlRecord before;
+    // Far from any known row, PostgreSQL skips the rows along its index of the order's columns alone far faster
+    // than whole rows; SQLite skips whole rows faster than it reads the two statements.
+    const bool skipKeysFirst = !start.from && start.skipped > m_pageSize && engineOf(m_db) == Engine::Postgres;
+    if (skipKeysFirst && readKeysBefore(start, &before))
+        sql = m_order.after(before, start.backwards, end - first, 0, &params);
+    else if (start.from)
         sql = m_order.after(*start.from, start.backwards, end - first, start.skipped, &params);
     else if (start.backwards)
         sql = m_order.sorted(true, end - first, start.skipped);
@@ -138,6 +144,16 @@ PagedQueryModel::Start PagedQueryModel::nearestStart(int first, int end) const
             consider(false, first - (qint64(previous.key()) + 1) * m_pageSize, &previous.value().second);
     }
     return best;
+}
+
+bool PagedQueryModel::readKeysBefore(const Start &start, QSqlRecord *row) const
+{
+    Query query(m_db, m_order.keysAt(start.backwards, start.skipped - 1));
+    query.bind(m_statement.params);
+    if (!query.exec() || !query.next())
+        return false;
+    *row = m_order.rowOf(record(), query.raw().record());
+    return true;
 }
 
 bool PagedQueryModel::readRows(const QString &sql, const QVariantMap &params, QList<QSqlRecord> *rows) const
