@@ -35,6 +35,7 @@ bool PagedQueryModel::open(const QSqlDatabase &db, const Statement &statement, q
     }
     m_db = db;
     m_statement = statement;
+    m_order = KeysetOrder(statement.sql, columns.raw().record(), engineOf(db));
     m_rows = int(std::clamp<qint64>(rowCount, 0, std::numeric_limits<int>::max()));
     // Resets the views, which then ask for the rows they show.
     setQuery(columns.take());
@@ -47,6 +48,8 @@ void PagedQueryModel::clear()
     m_rows = 0;
     m_pages.clear();
     m_recent.clear();
+    m_edges.clear();
+    m_order = {};
     m_pagesRead = 0;
     QSqlQueryModel::clear();
 }
@@ -91,14 +94,76 @@ const QList<QSqlRecord> *PagedQueryModel::page(int number) const
 QList<QSqlRecord> PagedQueryModel::readPage(int number) const
 {
     ++m_pagesRead;
-    Query query(m_db, limited(m_statement.sql, m_pageSize, qint64(number) * m_pageSize));
-    query.bind(m_statement.params);
+    const int first = number * m_pageSize;
+    const int end = qMin(first + m_pageSize, m_rows);
     QList<QSqlRecord> rows;
+    rows.reserve(end - first);
+    const Start start = nearestStart(first, end);
+    QVariantMap params = m_statement.params;
+    QString sql;
+    QSqlRecord before;
+    // Far from any known row, PostgreSQL skips the rows along its index of the order's columns alone far faster
+    // than whole rows; SQLite skips whole rows faster than it reads the two statements.
+    const bool skipKeysFirst = !start.from && start.skipped > m_pageSize && engineOf(m_db) == Engine::Postgres;
+    if (skipKeysFirst && readKeysBefore(start, &before))
+        sql = m_order.after(before, start.backwards, end - first, 0, &params);
+    else if (start.from)
+        sql = m_order.after(*start.from, start.backwards, end - first, start.skipped, &params);
+    else if (start.backwards)
+        sql = m_order.sorted(true, end - first, start.skipped);
+    // Skipping rows from the top always works, if slowly: it is the way back when the other one fails.
+    if (sql.isEmpty() || !readRows(sql, params, &rows)) {
+        rows.clear();
+        if (!readRows(limited(m_statement.sql, end - first, first), m_statement.params, &rows))
+            return {};
+    } else if (start.backwards) {
+        std::reverse(rows.begin(), rows.end());
+    }
+    if (rows.size() == end - first && !rows.isEmpty())
+        m_edges.insert(number, {rows.constFirst(), rows.constLast()});
+    return rows;
+}
+
+PagedQueryModel::Start PagedQueryModel::nearestStart(int first, int end) const
+{
+    Start best{false, first, nullptr};
+    if (!m_order.isValid())
+        return best;
+    const auto consider = [&best](bool backwards, qint64 skipped, const QSqlRecord *from) {
+        if (skipped < best.skipped)
+            best = {backwards, skipped, from};
+    };
+    consider(true, m_rows - end, nullptr);
+    const int number = first / m_pageSize;
+    auto next = m_edges.upperBound(number);
+    if (next != m_edges.cend())
+        consider(true, qint64(next.key()) * m_pageSize - end, &next.value().first);
+    if (next != m_edges.cbegin()) {
+        const auto previous = std::prev(next);
+        if (previous.key() < number)
+            consider(false, first - (qint64(previous.key()) + 1) * m_pageSize, &previous.value().second);
+    }
+    return best;
+}
+
+bool PagedQueryModel::readKeysBefore(const Start &start, QSqlRecord *row) const
+{
+    Query query(m_db, m_order.keysAt(start.backwards, start.skipped - 1));
+    query.bind(m_statement.params);
+    if (!query.exec() || !query.next())
+        return false;
+    *row = m_order.rowOf(record(), query.raw().record());
+    return true;
+}
+
+bool PagedQueryModel::readRows(const QString &sql, const QVariantMap &params, QList<QSqlRecord> *rows) const
+{
+    Query query(m_db, sql);
+    query.bind(params);
     // A page that cannot be read (a lost connection) shows empty; the window's next query reports why.
     if (!query.exec())
-        return rows;
-    rows.reserve(m_pageSize);
+        return false;
     while (query.next())
-        rows.append(query.raw().record());
-    return rows;
+        rows->append(query.raw().record());
+    return true;
 }
