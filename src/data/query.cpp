@@ -146,6 +146,14 @@ void givePrepared(const QSqlDatabase &db, const QString &key, QSqlQuery &&query)
     ++store.count;
 }
 
+// Values left from an earlier run would stand in for parameters this one does not bind.
+void clearBoundValues(QSqlQuery &query)
+{
+    const qsizetype count = query.boundValues().size();
+    for (qsizetype i = 0; i < count; ++i)
+        query.bindValue(int(i), QVariant());
+}
+
 } // namespace
 
 void forgetPreparedStatements(const QString &connectionName)
@@ -165,8 +173,10 @@ bool Query::borrowPrepared()
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const QString key = preparedKey(m_query, m_sql);
-    if (std::optional<QSqlQuery> prepared = takePrepared(db, key)) {
+    // Only a server round trip is worth keeping; SQLite prepares in memory.
+    if (std::optional<QSqlQuery> prepared = engineOf(db) == Engine::Postgres ? takePrepared(db, key) : std::nullopt) {
         m_query = std::move(*prepared);
+        clearBoundValues(m_query);
         m_lent = true;
         return true;
     }
@@ -190,7 +200,7 @@ void Query::giveBack()
     blank.setForwardOnly(m_query.isForwardOnly());
     blank.setNumericalPrecisionPolicy(m_query.numericalPrecisionPolicy());
     const QString key = preparedKey(m_query, m_sql);
-    if (m_query.lastError().isValid()) {
+    if (m_query.lastError().isValid() || engineOf(db) != Engine::Postgres) {
         m_query = std::move(blank);
         return;
     }
@@ -204,12 +214,11 @@ bool Query::run()
         giveBack();
         return m_query.exec(m_sql);
     }
+    const bool reused = m_lent;
     if (!m_lent && !borrowPrepared())
         return false;
-    // Values left from an earlier run would stand in for parameters this one does not bind.
-    const qsizetype count = m_query.boundValues().size();
-    for (qsizetype i = 0; i < count; ++i)
-        m_query.bindValue(int(i), QVariant());
+    if (reused)
+        clearBoundValues(m_query);
     for (const auto &binding : std::as_const(m_bindings))
         m_query.bindValue(binding.first, binding.second);
     if (m_query.exec())
