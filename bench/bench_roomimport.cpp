@@ -1,12 +1,14 @@
-// Importing 5,000 rooms from a spreadsheet into a SQLite database file must take well under 2 s: reading the
-// file, checking every row against the register and the file, and writing all rooms with their option values
-// in one transaction. Each iteration starts from an empty register.
+// Importing 5,000 rooms from a spreadsheet must take well under 2 s into a SQLite database file and under 1 s into
+// the PostgreSQL server of LANTING_TEST_PG_PORT (when it names one): reading the file, checking every row against
+// the register and the file, and writing all rooms with their option values in one transaction. Each iteration
+// starts from an empty register.
 #include "data/database.h"
 #include "data/query.h"
 #include "data/schema.h"
 #include "data/xlsworkbook.h"
 #include "rooms/roomimport.h"
 
+#include "common/benchdatabase.h"
 #include "common/benchsupport.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,19 +25,13 @@ QTemporaryDir &folder()
     return dir;
 }
 
-QSqlDatabase importDatabase()
+benchsupport::BenchDatabase *s_database = nullptr;
+
+benchsupport::BenchDatabase &importDatabase()
 {
-    static bool ready = false;
-    const QString name = QStringLiteral("bench_roomimport");
-    if (!ready) {
-        QString error;
-        if (!openConnection(name, ConnectionTarget::sqliteFile(folder().filePath(QStringLiteral("rooms.db")), false),
-                            &error) ||
-            !schema::ensure(QSqlDatabase::database(name, false), &error))
-            qFatal("database: %s", qPrintable(error));
-        ready = true;
-    }
-    return QSqlDatabase::database(name, false);
+    if (!s_database->isReady())
+        qFatal("database not ready");
+    return *s_database;
 }
 
 // The workbook an operator would import: the room list's titles, 5,000 rooms of a few types and uses.
@@ -74,7 +70,7 @@ QString roomWorkbook()
 
 void BM_ImportRooms(benchmark::State &state)
 {
-    const QSqlDatabase db = importDatabase();
+    const QSqlDatabase db = importDatabase().db();
     const QString file = roomWorkbook();
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,6 +93,7 @@ void BM_ImportRooms(benchmark::State &state)
         }
     }
     state.counters["rooms"] = RoomCount;
+    state.SetLabel(importDatabase().engineName());
 }
 BENCHMARK(BM_ImportRooms)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -105,5 +102,7 @@ BENCHMARK(BM_ImportRooms)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    benchsupport::BenchDatabase database{QStringLiteral("bench_roomimport")};
+    s_database = &database;
     return benchsupport::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "data/databasefailure.h"
 #include "data/exactsum.h"
+#include "data/query.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -260,6 +261,7 @@ void closeConnection(const QString &connectionName)
     forgetTarget(connectionName);
     if (!QSqlDatabase::contains(connectionName))
         return;
+    forgetPreparedStatements(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();
@@ -403,6 +405,7 @@ bool reopenConnection(const QSqlDatabase &db, QString *error)
     const std::optional<ConnectionTarget> target = targetOf(db.connectionName());
     // The same handle, shared with every window that holds the connection: closed and opened again in place.
     QSqlDatabase handle = db;
+    forgetPreparedStatements(db.connectionName());
     if (!target && engineOf(db) == Engine::Postgres) {
         // Opened by hand rather than through openConnection: the handle keeps its own settings.
         qCInfo(lcDatabase).noquote() << "reopening connection" << db.connectionName() << "with its own settings";

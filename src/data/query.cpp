@@ -5,9 +5,13 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+
+#include <utility>
 
 Query::Query(const QSqlDatabase &db) : m_query(db), m_connection(db.connectionName()) {}
 
@@ -16,8 +20,15 @@ Query::Query(const QSqlDatabase &db, const QString &sql) : m_query(db), m_connec
     prepare(sql);
 }
 
+Query::~Query()
+{
+    giveBack();
+}
+
 Query &Query::prepare(const QString &sql)
 {
+    if (sql != m_sql)
+        giveBack();
     m_error.clear();
     m_sql = sql;
     m_bindings.clear();
@@ -54,20 +65,173 @@ bool isRepeatable(const QString &sql)
 }
 } // namespace
 
+namespace {
+
+// The prepared statements of each connection not in use at present, by text and reading mode. A connection is used
+// by one thread at a time; the lock guards the table, never a database call, and statements are destroyed outside
+// it (destroying one may talk to the server).
+struct PreparedStore
+{
+    QPointer<QSqlDriver> driver; // a connection removed and added again under the same name has another driver
+    QHash<QString, QList<QSqlQuery>> idle;
+    qsizetype count = 0;
+};
+
+// Enough for every fixed statement of the program; texts built from search conditions can be many, and a store
+// that grows past this starts again.
+constexpr qsizetype MostPreparedTexts = 256;
+constexpr qsizetype MostCopiesOfText = 4;
+
+QMutex s_preparedLock;
+QHash<QString, PreparedStore> s_prepared;
+
+QString preparedKey(const QSqlQuery &query, const QString &sql)
+{
+    return QStringLiteral("%1%2:").arg(query.isForwardOnly() ? 1 : 0).arg(int(query.numericalPrecisionPolicy())) + sql;
+}
+
+// A store kept for another driver or a connection that is closed holds statements of a session that is gone.
+bool storeIsCurrent(const PreparedStore &store, const QSqlDatabase &db)
+{
+    return store.driver && store.driver == db.driver() && db.isOpen();
+}
+
+std::optional<QSqlQuery> takePrepared(const QSqlDatabase &db, const QString &key)
+{
+    QHash<QString, QList<QSqlQuery>> stale;
+    std::optional<QSqlQuery> found;
+    {
+        const QMutexLocker locker(&s_preparedLock);
+        const auto store = s_prepared.find(db.connectionName());
+        if (store == s_prepared.end())
+            return std::nullopt;
+        if (!storeIsCurrent(*store, db)) {
+            stale = std::move(store->idle);
+            s_prepared.erase(store);
+        } else if (const auto copies = store->idle.find(key); copies != store->idle.end() && !copies->isEmpty()) {
+            found = copies->takeLast();
+            --store->count;
+        }
+    }
+    return found;
+}
+
+void givePrepared(const QSqlDatabase &db, const QString &key, QSqlQuery &&query)
+{
+    // Ends the reading: on SQLite an unfinished statement holds the file's read lock.
+    query.finish();
+    QHash<QString, QList<QSqlQuery>> dropped;
+    QSqlQuery unwanted;
+    const QMutexLocker locker(&s_preparedLock);
+    PreparedStore &store = s_prepared[db.connectionName()];
+    if (!storeIsCurrent(store, db)) {
+        dropped = std::move(store.idle);
+        store = PreparedStore{db.driver(), {}, 0};
+        if (!db.isOpen()) {
+            unwanted = std::move(query);
+            return;
+        }
+    }
+    if (store.idle.size() >= MostPreparedTexts && !store.idle.contains(key)) {
+        dropped = std::move(store.idle);
+        store.idle.clear();
+        store.count = 0;
+    }
+    QList<QSqlQuery> &copies = store.idle[key];
+    if (copies.size() >= MostCopiesOfText) {
+        unwanted = std::move(query);
+        return;
+    }
+    copies.append(std::move(query));
+    ++store.count;
+}
+
+// Values left from an earlier run would stand in for parameters this one does not bind.
+void clearBoundValues(QSqlQuery &query)
+{
+    const qsizetype count = query.boundValues().size();
+    for (qsizetype i = 0; i < count; ++i)
+        query.bindValue(int(i), QVariant());
+}
+
+} // namespace
+
+void forgetPreparedStatements(const QString &connectionName)
+{
+    QHash<QString, QList<QSqlQuery>> dropped;
+    const QMutexLocker locker(&s_preparedLock);
+    const auto store = s_prepared.find(connectionName);
+    if (store == s_prepared.end())
+        return;
+    dropped = std::move(store->idle);
+    s_prepared.erase(store);
+    // The statements are destroyed after the lock is released (destruction runs in reverse order of declaration).
+}
+
+// Takes the connection's prepared statement for the text, or prepares one.
+bool Query::borrowPrepared()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QString key = preparedKey(m_query, m_sql);
+    // Only a server round trip is worth keeping; SQLite prepares in memory.
+    if (std::optional<QSqlQuery> prepared = engineOf(db) == Engine::Postgres ? takePrepared(db, key) : std::nullopt) {
+        m_query = std::move(*prepared);
+        clearBoundValues(m_query);
+        m_lent = true;
+        return true;
+    }
+    QSqlQuery fresh(db);
+    fresh.setForwardOnly(m_query.isForwardOnly());
+    fresh.setNumericalPrecisionPolicy(m_query.numericalPrecisionPolicy());
+    m_query = std::move(fresh);
+    m_lent = m_query.prepare(m_sql);
+    return m_lent;
+}
+
+// The statement goes back to the connection's store, unless its last run failed (it may belong to a session that
+// is gone, or be the cause).
+void Query::giveBack()
+{
+    if (!m_lent)
+        return;
+    m_lent = false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery blank(db);
+    blank.setForwardOnly(m_query.isForwardOnly());
+    blank.setNumericalPrecisionPolicy(m_query.numericalPrecisionPolicy());
+    const QString key = preparedKey(m_query, m_sql);
+    if (m_query.lastError().isValid() || engineOf(db) != Engine::Postgres) {
+        m_query = std::move(blank);
+        return;
+    }
+    QSqlQuery lent = std::exchange(m_query, std::move(blank));
+    givePrepared(db, key, std::move(lent));
+}
+
 bool Query::run()
 {
-    if (m_bindings.isEmpty())
+    if (m_bindings.isEmpty()) {
+        giveBack();
         return m_query.exec(m_sql);
-    if (!m_query.prepare(m_sql))
+    }
+    const bool reused = m_lent;
+    if (!m_lent && !borrowPrepared())
         return false;
+    if (reused)
+        clearBoundValues(m_query);
     for (const auto &binding : std::as_const(m_bindings))
         m_query.bindValue(binding.first, binding.second);
-    return m_query.exec();
+    if (m_query.exec())
+        return true;
+    // A statement that failed is not lent again; the next run prepares afresh.
+    m_lent = false;
+    return false;
 }
 
 // A statement of the reopened connection, read as the old one was.
 void Query::renew(const QSqlDatabase &db)
 {
+    m_lent = false;
     const bool forwardOnly = m_query.isForwardOnly();
     const QSql::NumericalPrecisionPolicy policy = m_query.numericalPrecisionPolicy();
     m_query = QSqlQuery(db);

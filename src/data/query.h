@@ -16,11 +16,17 @@ class QSqlQueryModel;
 // Outside a transaction a broken server connection is reopened before the statement runs, and a query that
 // failed because the connection broke under it runs once more on the reopened one. Inside a transaction a
 // broken connection fails the whole transaction; the next action reopens it.
+// A statement with parameters is prepared once per connection: the prepared statement is lent to the query while
+// it is in use and given back when the query ends or turns to another text, so that two live queries of one text
+// never share results.
 class Query
 {
 public:
     explicit Query(const QSqlDatabase &db);
     Query(const QSqlDatabase &db, const QString &sql);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
 
     Query &prepare(const QString &sql);
     Query &bind(const QString &name, const QVariant &value);
@@ -42,10 +48,16 @@ public:
     DatabaseFailure failure() const { return m_failure; }
     QSqlQuery &raw() { return m_query; }
     // Hands the executed statement to a grid model.
-    QSqlQuery take() { return std::move(m_query); }
+    QSqlQuery take()
+    {
+        m_lent = false;
+        return std::move(m_query);
+    }
 
 private:
     bool run();
+    bool borrowPrepared();
+    void giveBack();
     void renew(const QSqlDatabase &db);
     QString failureMessage(const QSqlDatabase &db, bool inTransaction, bool broken);
 
@@ -55,7 +67,11 @@ private:
     QList<QPair<QString, QVariant>> m_bindings;
     QString m_error;
     DatabaseFailure m_failure = DatabaseFailure::None;
+    bool m_lent = false; // m_query is a prepared statement of the connection's store
 };
+
+// Drops the statements prepared on the connection; they die with the session that is about to close.
+void forgetPreparedStatements(const QString &connectionName);
 
 // Texts are stored as typed; an empty one as an empty text, never as null, so that it reads back and compares
 // like any other.

@@ -3,6 +3,7 @@
 #include "app/operatorcontext.h"
 #include "data/query.h"
 #include "data/roomlock.h"
+#include "data/rowbatch.h"
 #include "data/schema.h"
 #include "data/textformat.h"
 
@@ -60,6 +61,16 @@ std::optional<Refusal> RoomRegister::duplicateNumber(const QString &fjbh) const
 }
 
 namespace {
+// A new room, vacant, as the add window and an import write it.
+const schema::RowColumns NewRoomRow{QStringLiteral("zf_fjb"),
+                                    {QStringLiteral("fjbh"), QStringLiteral("fjmc"),   QStringLiteral("fjlx"),
+                                     QStringLiteral("fjmj"), QStringLiteral("fjzxqk"), QStringLiteral("fjsb"),
+                                     QStringLiteral("fjyt"), QStringLiteral("bjts"),   QStringLiteral("rzjg"),
+                                     QStringLiteral("yzjg"), QStringLiteral("dbds"),   QStringLiteral("sbds"),
+                                     QStringLiteral("czlx"), QStringLiteral("fjzt"),   QStringLiteral("bzsm"),
+                                     QStringLiteral("ksrq"), QStringLiteral("dqrq"),   QStringLiteral("yfsl"),
+                                     QStringLiteral("sffj"), QStringLiteral("zqts"),   QStringLiteral("fjydzt")}};
+
 void bindRoomValues(Query &query, const Room &room)
 {
     query.bind(QStringLiteral("fjbh"), notNull(room.fjbh))
@@ -88,26 +99,33 @@ bool RoomRegister::add(const Room &room, QString *error)
 bool RoomRegister::add(const QList<Room> &rooms, QString *error)
 {
     Transaction transaction(m_db);
-    const QString sql =
-        QStringLiteral("insert into zf_fjb(fjbh,fjmc,fjlx,fjmj,fjzxqk,fjsb,fjyt,bjts,rzjg,yzjg,dbds,sbds,"
-                       "czlx,fjzt,bzsm,ksrq,dqrq,yfsl,sffj,zqts,fjydzt )") +
-        QStringLiteral(" values(:fjbh,:fjmc,:fjlx,:fjmj,:fjzxqk,:fjsb,:fjyt,:bjts,:rzjg,:yzjg,:dbds,"
-                       ":sbds,:czlx,:fjzt,:bzsm,:ksrq,:dqrq,:yfsl,:sffj,:zqts,:fjydzt )");
     const QVariant noDate(QMetaType(QMetaType::QDate));
+    QList<QVariantList> rows;
+    rows.reserve(rooms.size());
     for (const Room &room : rooms) {
-        Query insert(m_db, sql);
-        bindRoomValues(insert, room);
-        insert.bind(QStringLiteral("fjzt"), Vacant)
-            .bind(QStringLiteral("ksrq"), noDate)
-            .bind(QStringLiteral("dqrq"), noDate)
-            .bind(QStringLiteral("yfsl"), 0)
-            .bind(QStringLiteral("sffj"), QStringLiteral("是"))
-            .bind(QStringLiteral("zqts"), 0)
-            .bind(QStringLiteral("fjydzt"), Vacant);
-        if (!insert.exec(error))
-            return false;
+        rows.append({notNull(room.fjbh),
+                     notNull(room.fjmc),
+                     notNull(room.fjlx),
+                     room.fjmj.toVariant(),
+                     notNull(room.fjzxqk),
+                     notNull(room.fjsb),
+                     notNull(room.fjyt),
+                     room.bjts,
+                     room.rzjg.toVariant(),
+                     room.yzjg.toVariant(),
+                     room.dbds.toVariant(),
+                     room.sbds.toVariant(),
+                     notNull(room.czlx),
+                     Vacant,
+                     notNull(room.bzsm),
+                     noDate,
+                     noDate,
+                     0,
+                     QStringLiteral("是"),
+                     0,
+                     Vacant});
     }
-    if (!learnOptions(rooms, error))
+    if (!insertRows(m_db, NewRoomRow, rows, error) || !learnOptions(rooms, error))
         return false;
     return transaction.commit(error);
 }
@@ -255,6 +273,7 @@ bool RoomRegister::learnOptions(const QList<Room> &rooms, QString *error)
     while (stored.next())
         known.insert({stored.text(QStringLiteral("fzbz")), stored.text(QStringLiteral("fznr"))});
     const QStringList &codes = optionListCodes();
+    QList<QVariantList> learnt;
     for (const Room &room : rooms) {
         const QStringList values = {room.fjlx, room.fjzxqk, room.fjsb, room.fjyt, room.bzsm, room.fjmc};
         for (int i = 0; i < codes.size(); ++i) {
@@ -262,11 +281,10 @@ bool RoomRegister::learnOptions(const QList<Room> &rooms, QString *error)
             if (known.contains(pair))
                 continue;
             known.insert(pair);
-            if (!insertOption(pair.first, pair.second, error))
-                return false;
+            learnt.append({pair.first, notNull(pair.second)});
         }
     }
-    return true;
+    return insertRows(m_db, schema::OptionEntryRow, learnt, error);
 }
 
 } // namespace rooms

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/pinyin.h"
 #include "data/refusal.h"
+#include "data/rowbatch.h"
 #include "data/textformat.h"
 #include "tenants/idcard.h"
 
@@ -16,6 +17,14 @@ namespace {
 
 const QString OrderByIid = QStringLiteral(" order by iid ");
 const QString LetRoom = QStringLiteral("已租");
+
+// A new tenant, not living in, as the add window and an import write it.
+const schema::RowColumns NewTenantRow{QStringLiteral("zf_fkxxb"),
+                                      {QStringLiteral("fkxm"), QStringLiteral("mz"), QStringLiteral("zjlx"),
+                                       QStringLiteral("zjhm"), QStringLiteral("xb"), QStringLiteral("fkhj"),
+                                       QStringLiteral("dhhm"), QStringLiteral("sjhm"), QStringLiteral("zy"),
+                                       QStringLiteral("zzdw"), QStringLiteral("bzsm"), QStringLiteral("djrq"),
+                                       QStringLiteral("pyzjh"), QStringLiteral("sfrz"), QStringLiteral("picpath")}};
 
 void bindTexts(Query &query, const TenantTexts &t)
 {
@@ -101,21 +110,18 @@ bool TenantRegister::add(const NewTenant &tenant, QString *error)
 bool TenantRegister::add(const QList<NewTenant> &tenants, QString *error)
 {
     Transaction transaction(m_db);
-    const QString sql = QStringLiteral("insert into zf_fkxxb(Fkxm,Mz,Zjlx,Zjhm,Xb,Fkhj,Dhhm,Sjhm,Zy,Zzdw,Bzsm,Djrq,"
-                                       "pyzjh,sfrz,picpath )") +
-                        QStringLiteral(" values(:fkxm,:mz,:zjlx,:zjhm,:xb,:fkhj,:dhhm,:sjhm,:zy,:zzdw,:bzsm,:djrq,"
-                                       ":pyzjh,:sfrz,:picpath  )");
+    QList<QVariantList> rows;
+    rows.reserve(tenants.size());
     for (const NewTenant &tenant : tenants) {
-        Query insert(m_db, sql);
-        bindTexts(insert, tenant.texts);
+        const TenantTexts &t = tenant.texts;
         // A path kept from a read whose file has gone since would show no photo and mislead.
         const QString picpath = QFileInfo(tenant.picpath).isFile() ? tenant.picpath : QString();
-        insert.bind(QStringLiteral("djrq"), tenant.djrq)
-            .bind(QStringLiteral("sfrz"), NotLiving)
-            .bind(QStringLiteral("picpath"), notNull(picpath));
-        if (!insert.exec(error))
-            return false;
+        rows.append({notNull(t.fkxm), notNull(t.mz), notNull(t.zjlx), notNull(t.zjhm), notNull(t.xb), notNull(t.fkhj),
+                     notNull(t.dhhm), notNull(t.sjhm), notNull(t.zy), notNull(t.zzdw), notNull(t.bzsm), tenant.djrq,
+                     notNull(PinyinInitials(t.fkxm)), NotLiving, notNull(picpath)});
     }
+    if (!insertRows(m_db, NewTenantRow, rows, error))
+        return false;
     return transaction.commit(error);
 }
 

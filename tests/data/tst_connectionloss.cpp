@@ -72,6 +72,7 @@ private slots:
         QTest::newRow("a query") << "query";
         QTest::newRow("a statement outside a transaction") << "write";
         QTest::newRow("a transaction") << "transaction";
+        QTest::newRow("a statement prepared before the loss") << "prepared";
     }
     void theNextActionReopensTheConnection()
     {
@@ -79,11 +80,18 @@ private slots:
         setSessionLimits({1234, 23456});
         Fixture f;
         QVERIFY2(f.ready(), f.failure());
+        const QString prepared = QStringLiteral("select count(*) from zf_cwb where bz = :bz");
+        const QVariantMap income{{QStringLiteral("bz"), QStringLiteral("收入")}};
+        QCOMPARE(scalar(f.db, prepared, income).toInt(), 0);
         QVERIFY(f.noteSession());
         QVERIFY(f.endSession());
 
         QString error;
-        if (action == QLatin1String("query")) {
+        if (action == QLatin1String("prepared")) {
+            // The statement prepared in the ended session is prepared again in the new one.
+            QCOMPARE(scalar(f.db, prepared, income, &error).toInt(), 0);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else if (action == QLatin1String("query")) {
             QCOMPARE(scalar(f.db, QStringLiteral("select count(*) from zf_cwb"), {}, &error).toInt(), 0);
             QVERIFY2(error.isEmpty(), qPrintable(error));
         } else if (action == QLatin1String("write")) {
@@ -94,7 +102,8 @@ private slots:
             QVERIFY2(Fixture::insert(f.db, &error), qPrintable(error));
             QVERIFY2(transaction.commit(&error), qPrintable(error));
         }
-        QCOMPARE(f.rows(), action == QLatin1String("query") ? 0 : 1);
+        const bool wrote = action == QLatin1String("write") || action == QLatin1String("transaction");
+        QCOMPARE(f.rows(), wrote ? 1 : 0);
         // A new session on the same handle, with the session's limits set again.
         QVERIFY(Fixture::backend(f.db) != f.m_backend);
         QCOMPARE(scalar(f.db, QStringLiteral("show lock_timeout")).toString(), QStringLiteral("1234ms"));

@@ -169,6 +169,47 @@ private slots:
         QCOMPARE(count(db, "select count(*) from zf_fjfzszb"), 6); // the failed save learnt nothing
     }
 
+    // More rooms than one statement carries: each keeps its own values, and a room refused in the last statement
+    // leaves none of them written.
+    void manyRoomsAtOnceAreWrittenWholeOrNotAtAll_data() { testdb::addEngineRows(); }
+    void manyRoomsAtOnceAreWrittenWholeOrNotAtAll()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection());
+        RoomRegister reg(db);
+        QList<Room> rooms;
+        for (int i = 1; i <= 150; ++i) {
+            Room r = room(QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("%1号房").arg(i));
+            r.yzjg = Decimal(1000 + i);
+            r.bjts = i;
+            rooms << r;
+        }
+        QString error;
+        QList<Room> refused = rooms;
+        refused << rooms.first();
+        QVERIFY(!reg.add(refused, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(count(db, "select count(*) from zf_fjb"), 0);
+        QCOMPARE(count(db, "select count(*) from zf_fjfzszb"), 0);
+
+        QVERIFY2(reg.add(rooms, &error), qPrintable(error));
+        QCOMPARE(count(db, "select count(*) from zf_fjb"), 150);
+        for (int i : {1, 47, 48, 95, 150}) {
+            const QVariantMap number{{QStringLiteral("fjbh"), rooms.at(i - 1).fjbh}};
+            QCOMPARE(column(db, "select fjmc from zf_fjb where fjbh = :fjbh", "fjmc", number),
+                     QStringList{QStringLiteral("%1号房").arg(i)});
+            QCOMPARE(count(db, "select cast(yzjg as integer) from zf_fjb where fjbh = :fjbh", number), 1000 + i);
+            QCOMPARE(count(db, "select bjts from zf_fjb where fjbh = :fjbh", number), i);
+            QCOMPARE(column(db, "select fjzt from zf_fjb where fjbh = :fjbh", "fjzt", number), QStringList{Vacant});
+        }
+        // Every name once, besides the type, fitting, facility, use and note lists.
+        QCOMPARE(count(db, "select count(*) from zf_fjfzszb"), 150 + 5);
+        QCOMPARE(count(db, "select count(distinct fznr) from zf_fjfzszb where fzbz = :fzbz",
+                       {{QStringLiteral("fzbz"), RoomRegister::optionListCodes().last()}}),
+                 150);
+    }
+
     void optionValuesAreLearntOnce_data() { testdb::addEngineRows(); }
     void optionValuesAreLearntOnce()
     {

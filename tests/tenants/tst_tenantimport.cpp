@@ -66,6 +66,35 @@ private slots:
         QVERIFY(!rows.next());
     }
 
+    // More tenants than one statement carries, each written with its own values and in the file's order.
+    void manyTenantsAreWrittenEachWithItsOwnValues_data() { testdb::addEngineRows(); }
+    void manyTenantsAreWrittenEachWithItsOwnValues()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(Connection);
+        SheetTable table;
+        table.titles = QStringList{"房客姓名", "手机号码", "登记日期"};
+        for (int i = 0; i < 100; ++i)
+            table.rows << QStringList{QStringLiteral("房客%1").arg(i),
+                                      QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')),
+                                      QDate(2023, 1, 1).addDays(i).toString(Qt::ISODate)};
+        TenantImport import(db);
+        QString error;
+        int written = 0;
+        QVERIFY2(import.check(table, &error) && import.write(false, &written, &error), qPrintable(error));
+        QCOMPARE(written, 100);
+        Query rows(db, QStringLiteral("select fkxm, sjhm, djrq from zf_fkxxb order by iid"));
+        QVERIFY(rows.exec());
+        for (int i = 0; i < 100; ++i) {
+            QVERIFY(rows.next());
+            QCOMPARE(rows.text("fkxm"), QStringLiteral("房客%1").arg(i));
+            QCOMPARE(rows.text("sjhm"), QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')));
+            QCOMPARE(textformat::toDate(rows.value("djrq")), QDate(2023, 1, 1).addDays(i));
+        }
+        QVERIFY(!rows.next());
+    }
+
     // A NUL character in a cell (read from a CSV file as it stands) is a problem of its row in the preview; the
     // other rows are written on either engine.
     void nulCharacterIsRefusedInThePreview_data()
