@@ -210,6 +210,8 @@ void Query::giveBack()
 
 bool Query::run()
 {
+    m_columns.clear();
+    m_columnIndexes.clear();
     if (m_bindings.isEmpty()) {
         giveBack();
         return m_query.exec(m_sql);
@@ -319,10 +321,22 @@ bool Query::first()
     return m_query.first();
 }
 
+int Query::columnIndex(const QString &column) const
+{
+    const auto known = m_columnIndexes.constFind(column);
+    if (known != m_columnIndexes.cend())
+        return *known;
+    if (m_columns.isEmpty())
+        m_columns = m_query.record();
+    // QSqlRecord::indexOf matches field names without regard to case.
+    const int index = m_columns.indexOf(column);
+    m_columnIndexes.insert(column, index);
+    return index;
+}
+
 QVariant Query::value(const QString &column) const
 {
-    // QSqlRecord::indexOf matches field names without regard to case.
-    const int index = m_query.record().indexOf(column);
+    const int index = columnIndex(column);
     return index < 0 ? QVariant() : m_query.value(index);
 }
 

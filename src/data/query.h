@@ -2,8 +2,10 @@
 
 #include "data/databasefailure.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -60,6 +62,7 @@ private:
     void giveBack();
     void renew(const QSqlDatabase &db);
     QString failureMessage(const QSqlDatabase &db, bool inTransaction, bool broken);
+    int columnIndex(const QString &column) const;
 
     QSqlQuery m_query;
     QString m_connection;
@@ -68,6 +71,9 @@ private:
     QString m_error;
     DatabaseFailure m_failure = DatabaseFailure::None;
     bool m_lent = false; // m_query is a prepared statement of the connection's store
+    // The result's columns, looked up once per run: the driver builds a whole record on every record() call.
+    mutable QSqlRecord m_columns;
+    mutable QHash<QString, int> m_columnIndexes;
 };
 
 // Drops the statements prepared on the connection; they die with the session that is about to close.

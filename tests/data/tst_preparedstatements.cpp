@@ -67,6 +67,28 @@ private slots:
         QCOMPARE(amounts(again), (QList<int>{2, 3, 4}));
     }
 
+    // Columns are found by name once per run: a query turned to another statement, whose columns stand in another
+    // order, reads the new statement's columns, with or without parameters.
+    void aQueryTurnedToAnotherStatementReadsItsColumns_data() { testdb::addEngineRows(); }
+    void aQueryTurnedToAnotherStatementReadsItsColumns()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection());
+        QVERIFY(addAmounts(db, {5}));
+        Query query(db, QStringLiteral("select cast(je as integer) as je, bz from zf_cwb where je > :least"));
+        query.bind(QStringLiteral("least"), 0);
+        QVERIFY(query.exec());
+        QVERIFY(query.next());
+        QCOMPARE(query.number(QStringLiteral("JE")), 5);
+        query.prepare(QStringLiteral("select bz as je, cast(je as integer) as bz from zf_cwb"));
+        QVERIFY(query.exec());
+        QVERIFY(query.next());
+        QCOMPARE(query.text(QStringLiteral("je")), QStringLiteral("收入"));
+        QCOMPARE(query.number(QStringLiteral("bz")), 5);
+        QVERIFY(!query.value(QStringLiteral("sm")).isValid());
+    }
+
     void aParameterLeftUnboundIsNullNotTheLastValue_data() { testdb::addEngineRows(); }
     void aParameterLeftUnboundIsNullNotTheLastValue()
     {
