@@ -40,7 +40,8 @@ QSqlDatabase DatabaseConnections::bdado() const
 
 bool DatabaseConnections::openLocal(const QString &file, QString *error)
 {
-    return openConnection(LocalConnection, ConnectionTarget::sqliteFile(file, true), error);
+    return openConnection(LocalConnection, ConnectionTarget::sqliteFile(file, true), error) &&
+           useWriteAheadLog(bdado(), error);
 }
 
 bool DatabaseConnections::openMainOnLocal(const QString &file, QString *error)

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QLibrary>
 #include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -73,6 +74,34 @@ PGconn *postgresHandle(const QSqlDatabase &db)
     if (!handle.isValid() || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The few libpq calls the connection check makes, found in the libpq that the PostgreSQL driver loaded. The
+// program does not link libpq: a workstation starts without it and the score of libraries it needs, and a
+// connection to a PostgreSQL server brings it in with the driver.
+struct LibPq
+{
+    decltype(&PQstatus) status = nullptr;
+    decltype(&PQtransactionStatus) transactionStatus = nullptr;
+    decltype(&PQconsumeInput) consumeInput = nullptr;
+};
+
+const LibPq *libPq()
+{
+    static const LibPq functions = [] {
+        QLibrary library(QStringLiteral("pq"), 5);
+        LibPq found;
+        if (!library.load()) {
+            qCWarning(lcDatabase).noquote() << "libpq:" << library.errorString();
+            return found;
+        }
+        found.status = reinterpret_cast<decltype(&PQstatus)>(library.resolve("PQstatus"));
+        found.transactionStatus =
+            reinterpret_cast<decltype(&PQtransactionStatus)>(library.resolve("PQtransactionStatus"));
+        found.consumeInput = reinterpret_cast<decltype(&PQconsumeInput)>(library.resolve("PQconsumeInput"));
+        return found;
+    }();
+    return functions.status && functions.transactionStatus && functions.consumeInput ? &functions : nullptr;
 }
 
 } // namespace
@@ -269,6 +298,18 @@ void closeConnection(const QString &connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+bool useWriteAheadLog(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery pragma(db);
+    if (pragma.exec(QStringLiteral("pragma journal_mode=wal")) && pragma.next() &&
+        pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0 &&
+        pragma.exec(QStringLiteral("pragma synchronous=full")))
+        return true;
+    *error = QStringLiteral("无法设置数据库文件%1的写入方式：%2")
+                 .arg(db.databaseName(), describeFailure(pragma.lastError(), Engine::Sqlite));
+    return false;
+}
+
 static bool openSqlite(QSqlDatabase &db, const ConnectionTarget &target, QString *error)
 {
     const QFileInfo info(target.file);
@@ -386,15 +427,20 @@ bool connectionBroken(const QSqlDatabase &db)
     if (engineOf(db) != Engine::Postgres)
         return false;
     PGconn *connection = db.isOpen() ? postgresHandle(db) : nullptr;
-    if (!connection || PQstatus(connection) != CONNECTION_OK)
+    if (!connection)
         return true;
-    if (PQtransactionStatus(connection) != PQTRANS_IDLE)
+    const LibPq *pq = libPq();
+    if (!pq)
+        return false; // cannot tell: the statement's own reply will
+    if (pq->status(connection) != CONNECTION_OK)
+        return true;
+    if (pq->transactionStatus(connection) != PQTRANS_IDLE)
         return false; // a statement or transaction is under way: its own reply will tell
     // A server that went away left an end of file on the socket, perhaps after its last words; reading what is
     // there, without waiting, turns that into a bad status.
-    for (int reads = 0; reads < 3 && PQconsumeInput(connection) == 1; ++reads) {
+    for (int reads = 0; reads < 3 && pq->consumeInput(connection) == 1; ++reads) {
     }
-    return PQstatus(connection) != CONNECTION_OK;
+    return pq->status(connection) != CONNECTION_OK;
 }
 
 bool reopenConnection(const QSqlDatabase &db, QString *error)

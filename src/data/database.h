@@ -47,6 +47,10 @@ Engine engineOf(const QSqlDatabase &db);
 // target, so that a broken one can be reopened in place.
 bool openConnection(const QString &connectionName, const ConnectionTarget &target, QString *error);
 void closeConnection(const QString &connectionName);
+// For a SQLite file that only this workstation uses (its own pending lines): a commit writes the log once, with
+// one flush to disk, instead of a rollback journal made, flushed and deleted each time; just as durable. Not for a
+// file that workstations share over the network, where the log's shared memory cannot work.
+bool useWriteAheadLog(const QSqlDatabase &db, QString *error);
 
 // A PostgreSQL connection whose server has gone away (restarted, network broken), found without a round trip:
 // what libpq already knows plus whatever the socket holds. Never true for SQLite or a connection of unknown

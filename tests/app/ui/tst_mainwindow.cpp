@@ -303,6 +303,9 @@ private slots:
         QCOMPARE(prompt.texts(), QStringList());
         QVERIFY(QFileInfo::exists(home.localDatabase()));
         QVERIFY(data.bdado().isOpen());
+        // The workstation's own file commits through a write-ahead log, flushed to disk at every commit.
+        QCOMPARE(scalar(data.bdado(), QStringLiteral("pragma journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(scalar(data.bdado(), QStringLiteral("pragma synchronous")).toInt(), 2);
     }
 
     // One message that names the file or folder and says what to do, then the program ends without a login.
