@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -30,35 +31,28 @@
 
 namespace {
 
-// The client area with its background picture, stretched over the whole area.
+// The client area with its background picture, stretched over the whole area. Painted where it shows rather than
+// kept as a picture of the area: a maximised frame's picture would be megabytes held for nothing.
 class FrameArea : public QMdiArea
 {
 public:
     explicit FrameArea(QWidget *parent = nullptr) : QMdiArea(parent) {}
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
+    void paintEvent(QPaintEvent *event) override
     {
-        QMdiArea::resizeEvent(event);
-        setBackground(QBrush(picture(viewport()->size())));
-    }
-
-private:
-    static QPixmap picture(const QSize &size)
-    {
-        QPixmap pixmap(size.expandedTo(QSize(1, 1)));
-        QPainter painter(&pixmap);
-        QLinearGradient gradient(0, 0, size.width(), size.height());
+        QPainter painter(viewport());
+        const QRect area = viewport()->rect();
+        QLinearGradient gradient(area.topLeft(), area.bottomRight());
         gradient.setColorAt(0, QColor(0x2f, 0x5d, 0x8a));
         gradient.setColorAt(1, QColor(0xa9, 0xc8, 0xe2));
-        painter.fillRect(pixmap.rect(), gradient);
+        painter.fillRect(event->rect(), gradient);
         QFont font = painter.font();
-        font.setPixelSize(qMax(18, size.height() / 14));
+        font.setPixelSize(qMax(18, area.height() / 14));
         font.setBold(true);
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255, 90));
-        painter.drawText(pixmap.rect().adjusted(0, 0, -40, -40), Qt::AlignRight | Qt::AlignBottom, applicationTitle());
-        return pixmap;
+        painter.drawText(area.adjusted(0, 0, -40, -40), Qt::AlignRight | Qt::AlignBottom, applicationTitle());
     }
 };
 
