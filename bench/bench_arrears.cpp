@@ -51,6 +51,8 @@ void runList(benchmark::State &state, const Statement &lines, const Statement &s
         return;
     }
     int rows = 0;
+    benchsupport::ServerTimer serverTime(s_office->server);
+    serverTime.start();
     for (auto _ : state) {
         QString error;
         if (!listArrears(lines, sums, sumColumns, &rows, &error)) {
@@ -58,6 +60,8 @@ void runList(benchmark::State &state, const Statement &lines, const Statement &s
             return;
         }
     }
+    serverTime.stop();
+    serverTime.report(state);
     state.counters["rows"] = rows;
     state.SetLabel(s_office->server.engineName());
 }
@@ -86,6 +90,7 @@ void BM_WriteOffOneDocument(benchmark::State &state)
     const QSqlDatabase db = s_office->server.db();
     currentOperator().OperatorCode = QStringLiteral("admin");
     int document = 0;
+    benchsupport::ServerTimer serverTime(s_office->server);
     for (auto _ : state) {
         state.PauseTiming();
         const QString zdlsh = QStringLiteral("WO%1").arg(++document, 8, 10, QLatin1Char('0'));
@@ -97,17 +102,22 @@ void BM_WriteOffOneDocument(benchmark::State &state)
                                    "values(:z,:f,'卫生费','卫生费',15,15,1),(:z,:f,'电费','电费',20,20,2),"
                                    "(:z,:f,'水费','水费',5,5,3),(:z,:f,'房租租金','房租租金',1200,1200,4)"),
                     {{QStringLiteral("z"), zdlsh}, {QStringLiteral("f"), fjbh}}, &error);
+        serverTime.start();
         state.ResumeTiming();
         // As the window does it: the lines it asks about, then the write-off of just those.
         const reports::ArrearsWriteOff writeOff(db);
         const std::optional<reports::ArrearsDocument> asked =
             entered ? writeOff.document(zdlsh, fjbh, &error) : std::nullopt;
         const std::optional<int> lines = asked ? writeOff.writeOff(*asked, &error) : std::nullopt;
+        state.PauseTiming();
+        serverTime.stop();
+        state.ResumeTiming();
         if (lines != 4) {
             state.SkipWithError(qPrintable(error));
             return;
         }
     }
+    serverTime.report(state);
     state.SetLabel(s_office->server.engineName());
 }
 BENCHMARK(BM_WriteOffOneDocument)->Unit(benchmark::kMillisecond);

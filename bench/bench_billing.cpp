@@ -26,10 +26,7 @@ struct Office
     Office()
     {
         QString error;
-        ready = server.isReady() &&
-                openConnection(QStringLiteral("bench_local"),
-                               ConnectionTarget::sqliteFile(dir.filePath(QStringLiteral("local.db")), false), &error) &&
-                schema::ensure(local(), &error) &&
+        ready = server.isReady() && workstation.isReady() &&
                 execute(server.db(), QStringLiteral("insert into zf_sfxmb(sfmc,sflx,dj) values('卫生费','卫生费',15)"),
                         {}, &error) &&
                 execute(server.db(),
@@ -40,11 +37,10 @@ struct Office
         if (!ready)
             qWarning() << "office:" << error;
     }
-    ~Office() { closeConnection(QStringLiteral("bench_local")); }
-    QSqlDatabase local() const { return QSqlDatabase::database(QStringLiteral("bench_local"), false); }
+    QSqlDatabase local() const { return workstation.db(); }
 
     benchsupport::BenchDatabase server{QStringLiteral("bench_server")};
-    QTemporaryDir dir;
+    benchsupport::WorkstationFile workstation{QStringLiteral("bench_local")};
     bool ready = false;
 };
 
@@ -93,6 +89,8 @@ void runSaves(benchmark::State &state, const QString &kind)
         state.SkipWithError("office");
         return;
     }
+    benchsupport::ServerTimer serverTime(office.server);
+    serverTime.start();
     for (auto _ : state) {
         QString error;
         if (!saveLine(office, kind, &error)) {
@@ -100,6 +98,8 @@ void runSaves(benchmark::State &state, const QString &kind)
             return;
         }
     }
+    serverTime.stop();
+    serverTime.report(state);
     state.SetLabel(office.server.engineName());
 }
 
@@ -125,6 +125,7 @@ void BM_SettleThirtyPendingLines(benchmark::State &state)
     const QSqlDatabase server = office.server.db();
     const billing::PendingLines pending(office.local(), server);
     const billing::Settlement settlement(office.local(), server);
+    benchsupport::ServerTimer serverTime(office.server);
     for (auto _ : state) {
         state.PauseTiming();
         QList<billing::PendingLine> lines;
@@ -136,16 +137,21 @@ void BM_SettleThirtyPendingLines(benchmark::State &state)
         }
         QString error;
         const bool added = pending.add(lines, {}, &error).has_value();
+        serverTime.start();
         state.ResumeTiming();
         const auto prepared = added ? settlement.prepare(QStringLiteral("R0002"), &error) : std::nullopt;
         const auto settled = prepared ? settlement.settle(prepared->lines, {prepared->due, Decimal(), prepared->due},
                                                           {QStringLiteral("admin"), UserId}, &error)
                                       : std::nullopt;
+        state.PauseTiming();
+        serverTime.stop();
+        state.ResumeTiming();
         if (!settled || prepared->lines.size() != 30) {
             state.SkipWithError(qPrintable(error));
             return;
         }
     }
+    serverTime.report(state);
     state.SetLabel(office.server.engineName());
 }
 BENCHMARK(BM_SettleThirtyPendingLines)->Unit(benchmark::kMillisecond);

@@ -70,6 +70,8 @@ void BM_TotalOfAllDocuments(benchmark::State &state)
         QStringLiteral("select sum(ssje) as expr1001 from zf_fjsfhzb where jzrq >= :rq0 and jzrq <= :rq1");
     const QVariantMap period{{QStringLiteral("rq0"), QDate(2024, 1, 1)}, {QStringLiteral("rq1"), QDate(2024, 12, 31)}};
     Decimal total;
+    benchsupport::ServerTimer serverTime(s_ledger->server);
+    serverTime.start();
     for (auto _ : state) {
         QString error;
         const QVariant sum = scalar(s_ledger->server.db(), sql, period, &error);
@@ -79,6 +81,8 @@ void BM_TotalOfAllDocuments(benchmark::State &state)
         }
         total = Decimal::fromVariant(sum);
     }
+    serverTime.stop();
+    serverTime.report(state);
     if (total != *s_ledger->exact) {
         state.SkipWithError(qPrintable(
             QStringLiteral("total %1, exact %2").arg(total.toExactString(), s_ledger->exact->toExactString())));

@@ -1,6 +1,6 @@
 // Letting a room: one rent-out save (the room row locked and read again, the tenant locked and read again, the room
 // updated, the history row, the tenant flag, the rent line's local and server copies, its document number) must
-// stay under 30 ms, on a server holding 200,000 settled lines over 5,000 rooms. On the PostgreSQL server of
+// stay under 30 ms, on a server holding 1,000,000 settled lines over 5,000 rooms. On the PostgreSQL server of
 // LANTING_TEST_PG_PORT when set (a database of its own), else on SQLite files.
 #include "billing/rentout.h"
 #include "platform/clock.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int SettledLines = 200000;
+constexpr int SettledLines = 1000000;
 constexpr int Rooms = 5000;
 constexpr int FreeRooms = 3000;
 
@@ -22,16 +22,12 @@ struct Office
     Office()
     {
         QString error;
-        ready = server.isReady() &&
-                openConnection(QStringLiteral("bench_local"),
-                               ConnectionTarget::sqliteFile(dir.filePath(QStringLiteral("local.db")), false), &error) &&
-                schema::ensure(local(), &error) && server.fillSettledLines(SettledLines, Rooms, 0, &error) &&
+        ready = server.isReady() && workstation.isReady() && server.fillSettledLines(SettledLines, Rooms, 0, &error) &&
                 addRoomsAndTenants(&error);
         if (!ready)
             qWarning() << "office:" << error;
     }
-    ~Office() { closeConnection(QStringLiteral("bench_local")); }
-    QSqlDatabase local() const { return QSqlDatabase::database(QStringLiteral("bench_local"), false); }
+    QSqlDatabase local() const { return workstation.db(); }
 
     // Free rooms F0001… and tenants not living in a room, their keys in order.
     bool addRoomsAndTenants(QString *error)
@@ -57,7 +53,7 @@ struct Office
     }
 
     benchsupport::BenchDatabase server{QStringLiteral("bench_server")};
-    QTemporaryDir dir;
+    benchsupport::WorkstationFile workstation{QStringLiteral("bench_local")};
     QList<int> tenants;
     int let = 0; // rooms let so far, over every run of the benchmark
     bool ready = false;
@@ -92,6 +88,8 @@ void BM_RentOut(benchmark::State &state)
         return;
     }
     const billing::RentOutSave save(office.server.db(), office.local());
+    benchsupport::ServerTimer serverTime(office.server);
+    serverTime.start();
     for (auto _ : state) {
         const int next = office.let;
         if (next == FreeRooms) {
@@ -106,6 +104,8 @@ void BM_RentOut(benchmark::State &state)
         }
         ++office.let;
     }
+    serverTime.stop();
+    serverTime.report(state);
     state.SetLabel(office.server.engineName());
 }
 BENCHMARK(BM_RentOut)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,15 @@
 // The room list with 5,000 rooms: opening it and answering a search must stay well under 100 ms. Measures
-// the list's statement run into a grid model with every row read, on a SQLite database file.
+// the list's statement run into a grid model with every row read. On the PostgreSQL server of LANTING_TEST_PG_PORT
+// when set (a database of its own), else on a SQLite file.
 #include "data/database.h"
 #include "data/query.h"
 #include "data/schema.h"
 #include "rooms/roomregister.h"
 
+#include "common/benchdatabase.h"
 #include "common/benchsupport.h"
 #include <QCoreApplication>
 #include <QSqlQueryModel>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -16,28 +17,23 @@ namespace {
 
 constexpr int RoomCount = 5000;
 
+benchsupport::BenchDatabase *s_rooms = nullptr;
+
 QSqlDatabase roomDatabase()
 {
-    static QTemporaryDir dir;
-    static bool ready = false;
-    const QString name = QStringLiteral("bench_rooms");
-    if (!ready) {
-        QString error;
-        if (!openConnection(name, ConnectionTarget::sqliteFile(dir.filePath(QStringLiteral("rooms.db")), false),
-                            &error) ||
-            !schema::ensure(QSqlDatabase::database(name, false), &error))
-            qFatal("database: %s", qPrintable(error));
-        if (!benchsupport::fillRooms(QSqlDatabase::database(name, false), RoomCount, &error))
-            qFatal("rooms: %s", qPrintable(error));
-        ready = true;
-    }
-    return QSqlDatabase::database(name, false);
+    return s_rooms->db();
 }
 
 void runInto(benchmark::State &state, const Statement &statement, int expectedRows)
 {
+    if (!s_rooms->isReady()) {
+        state.SkipWithError("database");
+        return;
+    }
     const QSqlDatabase db = roomDatabase();
     QSqlQueryModel model;
+    benchsupport::ServerTimer serverTime(*s_rooms);
+    serverTime.start();
     for (auto _ : state) {
         QString error;
         if (!openStatement(&model, db, statement, &error)) {
@@ -46,9 +42,12 @@ void runInto(benchmark::State &state, const Statement &statement, int expectedRo
         }
         benchmark::DoNotOptimize(model.rowCount());
     }
+    serverTime.stop();
+    serverTime.report(state);
     if (model.rowCount() != expectedRows)
         state.SkipWithError("unexpected row count");
     state.counters["rows"] = model.rowCount();
+    state.SetLabel(s_rooms->engineName());
 }
 
 void BM_OpenRoomList(benchmark::State &state)
@@ -75,5 +74,10 @@ BENCHMARK(BM_SearchNarrow)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    benchsupport::BenchDatabase rooms(QStringLiteral("bench_rooms"));
+    QString error;
+    if (rooms.isReady() && !benchsupport::fillRooms(rooms.db(), RoomCount, &error))
+        qFatal("rooms: %s", qPrintable(error));
+    s_rooms = &rooms;
     return benchsupport::runBenchmarks(argc, argv);
 }

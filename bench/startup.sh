@@ -1,19 +1,59 @@
 #!/usr/bin/env bash
-# Time from process start to the login window on screen (without the 1000 ms login timer), on a virtual
-# display: build/bin/lanting --startup-probe shows the login at once, prints the time and ends.
-# Usage: bench/startup.sh [runs]
+# Start-up of the program beside a minimal Qt Widgets program that shows one empty window, in the same run on the
+# same virtual display with a window manager: the wall time from process start (library loading included) until
+# the program's login, or the empty window, is shown, and the peak memory (maximum resident set). The two run in turn, so that a busy moment of the machine falls on both alike.
+# Usage: bench/startup.sh [runs]       (needs xvfb, openbox and GNU time: apt-get install xvfb openbox time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
+runs=${1:-15}
 program=build/bin/lanting
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-LANTING_HOME=$home "$program" --init-local >/dev/null
-command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (apt-get install xvfb xauth)" >&2; exit 1; }
-
-for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    LANTING_HOME=$home xvfb-run -a -s "-screen 0 1400x900x24" "$program" --startup-probe | sed 's/^/  program: /'
-    # xvfb-run's own start-up is part of this wall time; the program's figure above is from its own start.
-    echo "  wall time including Xvfb: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+minimal=${STARTUP_MINIMAL:-build/bin/startup_minimal}
+for tool in Xvfb openbox /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed (apt-get install xvfb openbox time)" >&2; exit 1; }
 done
+
+work=$(mktemp -d)
+display=:$((200 + RANDOM % 500))
+Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $openbox $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+openbox=""
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+DISPLAY=$display openbox >/dev/null 2>&1 &
+openbox=$!
+sleep 1
+export DISPLAY=$display LANTING_HOME=$work/home QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$LANTING_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+"$program" --init-local >/dev/null
+
+# One run: "milliseconds kilobytes": from process start until the program says its window is shown (its ending
+# after that is no part of starting), and the peak memory of the whole run.
+measure() {
+    local start
+    start=${EPOCHREALTIME/./}
+    /usr/bin/time -f %M -o "$work/rss" "$@" | {
+        read -r _
+        echo "${EPOCHREALTIME/./}" >"$work/shown"
+        cat >/dev/null
+    }
+    echo "$((($(cat "$work/shown") - start) / 1000)) $(cat "$work/rss")"
+}
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+# A first run of each warms the file cache (and makes the program folder).
+measure "$minimal" >/dev/null
+measure "$program" --startup-probe >/dev/null
+for _ in $(seq "$runs"); do
+    measure "$minimal" >>"$work/minimal"
+    measure "$program" --startup-probe >>"$work/program"
+done
+
+report() {
+    local minimal=$1 program=$2 what=$3 unit=$4
+    awk -v m="$minimal" -v p="$program" -v w="$what" -v u="$unit" \
+        'BEGIN {printf "%-22s minimal %6d %s   program %6d %s   ratio %.2f (goal <= 1.30)\n", w, m, u, p, u, p / m}'
+}
+report "$(cut -d' ' -f1 "$work/minimal" | median)" "$(cut -d' ' -f1 "$work/program" | median)" \
+    "start-up (median)" ms
+report "$(cut -d' ' -f2 "$work/minimal" | median)" "$(cut -d' ' -f2 "$work/program" | median)" \
+    "peak memory (median)" KiB

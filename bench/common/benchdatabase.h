@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 namespace benchsupport {
 
@@ -33,6 +35,8 @@ public:
         m_ready = openConnection(m_name, m_target, &error) && schema::ensure(db(), &error);
         if (!m_ready)
             qWarning() << "bench database:" << error;
+        else if (m_target.engine == Engine::Postgres)
+            m_serverLog = findServerLog();
     }
     ~BenchDatabase()
     {
@@ -84,7 +88,52 @@ public:
                transaction.commit(error) && (!pg || execute(db(), QStringLiteral("analyze"), {}, error));
     }
 
+    // The server's own time, in milliseconds, for the statements of this connection so far: the durations the
+    // server logs for them (log_min_duration_statement = 0 on this session), read back from its log file. -1 where
+    // it cannot be read (SQLite, or a server whose log the session cannot read). A figure is the difference of two
+    // readings around the work; the readings themselves are left out.
+    double serverMs() const
+    {
+        if (m_serverLog.isEmpty())
+            return -1;
+        const QVariant size = scalar(db(), QStringLiteral("select (pg_stat_file(:f)).size"), {{"f", m_serverLog}});
+        if (!size.isValid())
+            return -1;
+        const qint64 end = size.toLongLong();
+        if (end > m_logOffset) {
+            const QString text = scalar(db(), QStringLiteral("select pg_read_file(:f, :o, :n)"),
+                                        {{"f", m_serverLog}, {"o", m_logOffset}, {"n", end - m_logOffset}})
+                                     .toString();
+            m_logOffset = end;
+            static const QRegularExpression duration(QStringLiteral("duration: ([0-9.]+) ms"));
+            const QString ours = QStringLiteral("[%1]").arg(m_backend);
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                if (!line.contains(ours) || line.contains(QLatin1String("pg_read_file")) ||
+                    line.contains(QLatin1String("pg_stat_file")))
+                    continue;
+                const QRegularExpressionMatch match = duration.match(line);
+                if (match.hasMatch())
+                    m_loggedMs += match.captured(1).toDouble();
+            }
+        }
+        return m_loggedMs;
+    }
+
 private:
+    // The server's log file (the logging collector's, else server.log in its data folder as scripts/pg.sh starts
+    // it), with every statement of this session logged from now on; empty when there is none to read.
+    QString findServerLog()
+    {
+        const QString file =
+            scalar(db(), QStringLiteral("select coalesce(pg_current_logfile(), 'server.log')")).toString();
+        const QVariant size = scalar(db(), QStringLiteral("select (pg_stat_file(:f, true)).size"), {{"f", file}});
+        if (!size.isValid() || size.isNull() || !execute(db(), QStringLiteral("set log_min_duration_statement = 0")))
+            return {};
+        m_backend = scalar(db(), QStringLiteral("select pg_backend_pid()")).toInt();
+        m_logOffset = size.toLongLong();
+        return file;
+    }
+
     bool admin(const QString &sql) const
     {
         ConnectionTarget postgres = m_target;
@@ -102,6 +151,66 @@ private:
     QString m_name;
     QTemporaryDir m_dir;
     ConnectionTarget m_target;
+    bool m_ready = false;
+    QString m_serverLog;
+    int m_backend = 0;
+    mutable qint64 m_logOffset = 0;
+    mutable double m_loggedMs = 0;
+};
+
+// Puts the server's own time per iteration beside a benchmark's figure, and its ratio to the figure.
+class ServerTimer
+{
+public:
+    explicit ServerTimer(const BenchDatabase &server) : m_server(server) {}
+    // Around the timed part of one iteration (outside the timed part: each reading is a statement of its own).
+    void start() { m_started = m_server.serverMs(); }
+    void stop()
+    {
+        const double now = m_server.serverMs();
+        if (m_started >= 0 && now >= 0)
+            m_totalMs += now - m_started;
+        else
+            m_readable = false;
+    }
+    void report(benchmark::State &state) const
+    {
+        if (!m_readable || state.iterations() == 0)
+            return;
+        state.counters["server_ms"] = m_totalMs / double(state.iterations());
+    }
+
+private:
+    const BenchDatabase &m_server;
+    double m_started = -1;
+    double m_totalMs = 0;
+    bool m_readable = true;
+};
+
+// The workstation's own SQLite file of pending lines, set up as the program sets it up.
+class WorkstationFile
+{
+public:
+    explicit WorkstationFile(const QString &connectionName) : m_name(connectionName)
+    {
+        QString error;
+        m_ready =
+            openConnection(m_name, ConnectionTarget::sqliteFile(m_dir.filePath(QStringLiteral("local.db")), false),
+                           &error) &&
+            schema::ensure(db(), &error) && useWriteAheadLog(db(), &error);
+        if (!m_ready)
+            qWarning() << "workstation file:" << error;
+    }
+    ~WorkstationFile() { closeConnection(m_name); }
+    WorkstationFile(const WorkstationFile &) = delete;
+    WorkstationFile &operator=(const WorkstationFile &) = delete;
+
+    bool isReady() const { return m_ready; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    QTemporaryDir m_dir;
     bool m_ready = false;
 };
 

@@ -1,12 +1,14 @@
 // "导出Excel" of the largest grid the sheet holds: 65,535 rows of 20 columns (texts, amounts, dates) in a result
-// grid over a SQLite result, the way a list window shows it. Each run sets the query again, so the export also
-// fetches the whole result. Goal: under 2 s and under 200 MB.
+// grid, the way a list window shows it. Each run sets the query again, so the export also fetches the whole result.
+// Goal: under 2 s and under 200 MB. On the PostgreSQL server of LANTING_TEST_PG_PORT when set, else on a SQLite file.
 #include "data/query.h"
+#include "data/rowbatch.h"
 #include "data/ui/datagrid.h"
 #include "data/ui/gridexport.h"
 #include "platform/opener.h"
 #include "platform/ui/filechooser.h"
 
+#include "common/benchdatabase.h"
 #include "common/benchsupport.h"
 #include <QApplication>
 #include <QFile>
@@ -42,77 +44,73 @@ QString columnName(int column)
 }
 
 // Rental history rows: codes, names, identity numbers, dates as ISO text, amounts as numbers.
-bool fill(const QSqlDatabase &db)
+bool fill(const QSqlDatabase &db, QString *error)
 {
     QStringList definitions;
-    QStringList names;
-    QStringList parameters;
+    schema::RowColumns history{QStringLiteral("history"), {}};
     for (int c = 0; c < Columns; ++c) {
         definitions << columnName(c) + (c % 3 == 1 ? QStringLiteral(" numeric") : QStringLiteral(" text"));
-        names << columnName(c);
-        parameters << QLatin1Char(':') + columnName(c);
+        history.columns << columnName(c);
     }
-    if (!execute(db, QStringLiteral("create table history(%1)").arg(definitions.join(QLatin1Char(',')))))
+    if (!execute(db, QStringLiteral("create table history(%1)").arg(definitions.join(QLatin1Char(','))), {}, error))
         return false;
-    Transaction transaction(db);
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("insert into history(%1) values(%2)")
-                       .arg(names.join(QLatin1Char(',')), parameters.join(QLatin1Char(','))));
+    QList<QVariantList> rows;
+    rows.reserve(Rows);
     for (int row = 0; row < Rows; ++row) {
+        QVariantList values;
         for (int c = 0; c < Columns; ++c) {
-            QVariant value;
             switch (c % 3) {
             case 0:
-                value = QStringLiteral("房%1-%2").arg(row % 3000).arg(c);
+                values << QStringLiteral("房%1-%2").arg(row % 3000).arg(c);
                 break;
             case 1:
-                value = 1200.5 + row % 97 + c;
+                values << QString::number(1200.5 + row % 97 + c, 'f', 1);
                 break;
             default:
-                value = QDate(2024, 1, 1).addDays(row % 700);
+                values << QDate(2024, 1, 1).addDays(row % 700).toString(Qt::ISODate);
                 break;
             }
-            insert.bindValue(c, value);
         }
-        if (!insert.exec())
-            return false;
+        rows << values;
     }
-    return transaction.commit();
+    Transaction transaction(db);
+    return insertRows(db, history, rows, error) && transaction.commit(error);
 }
 
 void BM_ExportLargestGrid(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-        db.setDatabaseName(dir.filePath(QStringLiteral("bench.db")));
-        if (!db.open() || !fill(db)) {
-            state.SkipWithError("cannot fill the database");
-            return;
-        }
+    benchsupport::BenchDatabase server(QStringLiteral("bench"));
+    QString error;
+    if (!server.isReady() || !fill(server.db(), &error)) {
+        state.SkipWithError(qPrintable(QStringLiteral("cannot fill the database: ") + error));
+        return;
     }
-    const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench"));
+    const QSqlDatabase db = server.db();
     QList<DataGrid::Column> columns;
     for (int c = 0; c < Columns; ++c)
         columns.append({columnName(c), QStringLiteral("列%1").arg(c)});
-    QSqlQueryModel model;
-    DataGrid grid;
-    grid.bind(&model, columns);
+    QTemporaryDir dir;
     SilentOpener opener;
     Opener::install(&opener);
     const QString file = dir.filePath(QStringLiteral("export.xls"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(file);
-        state.ResumeTiming();
-        model.setQuery(QStringLiteral("select * from history"), db);
-        FileChooser::setNextFileName(file);
-        if (!ExportGridToExcel(&grid))
-            state.SkipWithError("export failed");
+    {
+        QSqlQueryModel model;
+        DataGrid grid;
+        grid.bind(&model, columns);
+        for (auto _ : state) {
+            state.PauseTiming();
+            QFile::remove(file);
+            state.ResumeTiming();
+            model.setQuery(QStringLiteral("select * from history"), db);
+            FileChooser::setNextFileName(file);
+            if (!ExportGridToExcel(&grid))
+                state.SkipWithError("export failed");
+        }
     }
     Opener::install(nullptr);
     state.SetItemsProcessed(state.iterations() * Rows * Columns);
     state.counters["peak_MB"] = peakMegabytes();
+    state.SetLabel(server.engineName());
 }
 BENCHMARK(BM_ExportLargestGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 

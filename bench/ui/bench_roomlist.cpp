@@ -1,5 +1,6 @@
 // The room list window "房间信息" with 5,000 rooms, as the operator meets it: opening the window (query, grid,
-// column widths) and answering "查询". Goal: each under 100 ms. Runs offscreen on a SQLite database file.
+// column widths) and answering "查询". Goal: each under 100 ms. Runs offscreen on the PostgreSQL server of
+// LANTING_TEST_PG_PORT when set (a database of its own), else on a SQLite file.
 #include "app/databaseconnections.h"
 #include "data/database.h"
 #include "data/query.h"
@@ -7,10 +8,10 @@
 #include "data/ui/datagrid.h"
 #include "rooms/ui/roomlistwindow.h"
 
+#include "common/benchdatabase.h"
 #include "common/benchsupport.h"
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +24,10 @@ struct Office
     Office()
     {
         QString error;
-        ready = openConnection(DatabaseConnections::MainConnection,
-                               ConnectionTarget::sqliteFile(dir.filePath(QStringLiteral("rooms.db")), false), &error) &&
-                schema::ensure(data.adoacccon(), &error) &&
-                benchsupport::fillRooms(data.adoacccon(), RoomCount, &error);
+        ready = server.isReady() && benchsupport::fillRooms(data.adoacccon(), RoomCount, &error);
     }
-    QTemporaryDir dir;
     DatabaseConnections data;
+    benchsupport::BenchDatabase server{DatabaseConnections::MainConnection};
     bool ready = false;
 };
 
@@ -53,6 +51,7 @@ void BM_OpenRoomListWindow(benchmark::State &state)
     }
     if (rows != RoomCount)
         state.SkipWithError("unexpected row count");
+    state.SetLabel(office().server.engineName());
 }
 BENCHMARK(BM_OpenRoomListWindow)->Unit(benchmark::kMillisecond);
 
@@ -78,6 +77,7 @@ void BM_SearchInRoomListWindow(benchmark::State &state)
         rows += grid->rowCount();
     }
     state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+    state.SetLabel(office().server.engineName());
 }
 BENCHMARK(BM_SearchInRoomListWindow)->Unit(benchmark::kMillisecond);
 
