@@ -26,8 +26,9 @@ struct Office
         QString error;
         ready = server.isReady() && benchsupport::fillRooms(data.adoacccon(), RoomCount, &error);
     }
-    DatabaseConnections data;
+    // The server outlives the windows' models, which DatabaseConnections clears as it ends.
     benchsupport::BenchDatabase server{DatabaseConnections::MainConnection};
+    DatabaseConnections data;
     bool ready = false;
 };
 
