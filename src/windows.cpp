@@ -17,6 +17,7 @@
 #include "reports/ui/arrearswindow.h"
 #include "reports/ui/chargelineswindow.h"
 #include "reports/ui/chargesummarywindow.h"
+#include "reports/ui/dayendwindow.h"
 #include "reports/ui/meterquerywindow.h"
 #include "reports/ui/rentalhistorywindow.h"
 #include "reports/ui/rentalsituationwindow.h"
@@ -57,6 +58,7 @@ const MenuWindow menuWindows[] = {
     {"房间出租情况查询",         QStringLiteral("s_fjczqkcx"), &make<RentalSituationWindow>},
     {"房间出租历史记录查询",     QStringLiteral("s_fjczlscx"), &make<RentalHistoryWindow>},
     {"水电收费查询",             QStringLiteral("s_sdcx"),     &make<MeterQueryWindow>},
+    {"日结报表",                 QStringLiteral("s_rjbb"),     &make<DayEndWindow>},
     {"系统初始化",               QStringLiteral("s_xtcsh"),    &make<InitialisationWindow>},
     {"操作记帐员管理",           QStringLiteral("s_czygl"),    &make<OperatorWindow>},
     {"操作授权管理",             QStringLiteral("s_sqgl"),     &make<GrantsWindow>},

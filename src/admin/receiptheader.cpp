@@ -17,6 +17,7 @@ ReceiptHeader ReceiptHeader::read(const QSqlDatabase &db, QString *error)
     header.gsqt = query.text(QStringLiteral("gsqt"));
     header.marginSet = !query.isNull(QStringLiteral("zleft"));
     header.zleft = header.marginSet ? query.number(QStringLiteral("zleft")) : DefaultMargin;
+    header.ckdtp = query.text(QStringLiteral("ckdtp"));
     return header;
 }
 
@@ -36,6 +37,9 @@ bool ReceiptHeader::save(const QSqlDatabase &db, QString *error) const
         return false;
     // A database without the row would otherwise keep nothing of what was saved.
     if (update.raw().numRowsAffected() == 0 && !execute(db, schema::ReceiptHeaderRow.insertStatement(), values, error))
+        return false;
+    if (!execute(db, QStringLiteral("update zf_dyszb set ckdtp= :ckdtp "), {{QStringLiteral("ckdtp"), notNull(ckdtp)}},
+                 error))
         return false;
     return transaction.commit(error);
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The receipt header of zf_dyszb: company name, telephone, address, other notes and the left margin of
-// the printed receipt. The table holds one row.
+// the printed receipt, and the picture of the arrears notices. The table holds one row.
 struct ReceiptHeader
 {
     static constexpr int DefaultMargin = 2;
@@ -15,6 +15,7 @@ struct ReceiptHeader
     QString gsqt; // 其它说明
     int zleft = DefaultMargin;
     bool marginSet = true; // false when the stored margin is empty
+    QString ckdtp;         // 催款单图片: the notice picture, base64 of a PNG; empty for none
 
     // The stored header; an empty table gives the defaults.
     static ReceiptHeader read(const QSqlDatabase &db, QString *error = nullptr);

@@ -33,7 +33,7 @@ const QList<MenuDefinition> &menuCatalogue()
              true,
              {entry("s_sfhzcx", "收费汇总查询"), entry("s_sfmxcx", "收费明细查询"), entry("s_bjxx", "到期报警信息"),
               separator("N6"), entry("s_fjczqkcx", "房间出租情况查询"), entry("s_fjczlscx", "房间出租历史记录查询"),
-              separator("N8"), entry("s_sdcx", "水电收费查询")}},
+              separator("N8"), entry("s_sdcx", "水电收费查询"), entry("s_rjbb", "日结报表")}},
             {QStringLiteral("m_xtcshgl"), QStringLiteral("系统初始化管理"), true, {entry("s_xtcsh", "系统初始化")}},
             {QStringLiteral("m_xtwh"),
              QStringLiteral("系统维护"),

@@ -86,8 +86,11 @@ QList<Table> buildTables()
     list.append({QStringLiteral("zf_sfxmb"), {autonumber(), text("sfmc"), text("sflx"), decimal("dj")}});
     list.append({QStringLiteral("zf_fjfzszb"), {autonumber(), text("fzbz"), text("fznr")}});
     list.append({QStringLiteral("zf_sdfdjb"), {autonumber(), decimal("dfdj"), decimal("sfdj")}});
-    list.append({QStringLiteral("zf_dyszb"),
-                 {autonumber(), text("gsmc"), text("gsdh"), text("gsdz"), text("gsqt"), integer("zleft")}});
+    // ckdtp (催款单图片): the picture printed on arrears notices, such as the office's payment code, as base64 of
+    // its PNG, so that every workstation prints the same one and a backup carries it like any other text.
+    list.append(
+        {QStringLiteral("zf_dyszb"),
+         {autonumber(), text("gsmc"), text("gsdh"), text("gsdz"), text("gsqt"), integer("zleft"), text("ckdtp")}});
     list.append(
         {QStringLiteral("zf_cwb"), {autonumber(), text("bz"), text("sm"), date("rq"), decimal("je"), text("czy")}});
     list.append({QStringLiteral("zf_cwsmb"), {autonumber(), text("bz"), text("sm")}});
@@ -265,13 +268,13 @@ bool separateSharedUserIds(const QSqlDatabase &db, QString *error)
     return true;
 }
 
-// Entries that became usable in version 3: the operator admin gets them once. A new database (no operator yet)
-// is granted everything when it is seeded.
-bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
+// Entries that became usable in a later version: the operator admin gets them once. A new database (no operator
+// yet) is granted everything when it is seeded.
+bool grantNewEntriesToAdmin(const QSqlDatabase &db, const QStringList &names, QString *error)
 {
     if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0)
         return true;
-    for (const QString &name : {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}) {
+    for (const QString &name : names) {
         const QVariantMap grant{{QStringLiteral("loginuser"), QStringLiteral("admin")},
                                 {QStringLiteral("funcename"), name},
                                 {QStringLiteral("funccname"), menuCaption(name)}};
@@ -287,7 +290,14 @@ bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
 // Version 3: user ids become unique (the index follows the step).
 bool upgradeTo3(const QSqlDatabase &db, QString *error)
 {
-    return separateSharedUserIds(db, error) && grantNewEntriesToAdmin(db, error);
+    return separateSharedUserIds(db, error) &&
+           grantNewEntriesToAdmin(db, {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}, error);
+}
+
+// Version 9: the day-end report.
+bool upgradeTo9(const QSqlDatabase &db, QString *error)
+{
+    return grantNewEntriesToAdmin(db, {QStringLiteral("s_rjbb")}, error);
 }
 
 // Version 5: userk.yfjejx was numeric(19,4) on PostgreSQL, which drops the fifth and sixth decimals; it becomes
@@ -310,6 +320,7 @@ const UpgradeStep UpgradeSteps[] = {
     {2, upgradeTo2},
     {3, upgradeTo3},
     {5, upgradeTo5},
+    {9, upgradeTo9},
 };
 
 // Two workstations connecting to an old database at once upgrade one after the other.

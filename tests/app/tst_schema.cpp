@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(count(db, "select count(*) from zf_sdfdjb"), 1);
         QCOMPARE(count(db, "select zleft from zf_dyszb"), 2);
         QCOMPARE(count(db, "select count(*) from fcd"), 6);
-        QCOMPARE(count(db, "select count(*) from scd"), 18);
+        QCOMPARE(count(db, "select count(*) from scd"), 19);
         QCOMPARE(count(db, "select count(*) from scd where funcename='s_sjbf'"), 1);
-        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 24);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 25);
     }
 
     void revokedGrantsStayRevokedOnReconnect_data() { testdb::addEngineRows(); }
@@ -156,15 +156,17 @@ private slots:
         QCOMPARE(after.take("zf_czrzb"), 0);
         // The workstation identity table of version 6 comes empty; a workstation fills it in its local database.
         QCOMPARE(after.take("zf_gzzb"), 0);
-        // The new audit trail entry joins the catalogue and is granted to admin (backup and restore was granted
-        // already).
+        // The new audit trail and day-end entries join the catalogue and are granted to admin (backup and restore
+        // was granted already).
         for (const char *table : {"scd", "yhqxb"}) {
-            QCOMPARE(after.value(table), before.value(table) + 1);
-            after[table] -= 1;
+            QCOMPARE(after.value(table), before.value(table) + 2);
+            after[table] -= 2;
         }
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_czrz'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_sjbf'"), 1);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_rjbb'"), 1);
         QCOMPARE(count(db, "select count(*) from scd where funcename='s_czrz' and ownerename='m_xtwh'"), 1);
+        QCOMPARE(count(db, "select count(*) from scd where funcename='s_rjbb' and ownerename='m_cxgl'"), 1);
         QCOMPARE(after, before);
         const QStringList indexes = indexNames(db);
         for (const schema::Index &index : schema::indexes())
@@ -252,7 +254,7 @@ private slots:
 
         QString error;
         QVERIFY2(schema::ensure(db, &error), qPrintable(error));
-        QCOMPARE(schema::storedVersion(db), 7);
+        QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
         QVERIFY(indexNames(db).contains("ix_zf_fjsfmxlsb_tzbz_fjbh"));
         QCOMPARE(count(db, "select count(*) from zf_fjsfmxlsb"), 3);
         if (engine == Engine::Sqlite) {
@@ -264,6 +266,33 @@ private slots:
                 steps << plan.raw().value(3).toString();
             QVERIFY2(steps.join(' ').contains("ix_zf_fjsfmxlsb_tzbz_fjbh"), qPrintable(steps.join(" | ")));
         }
+    }
+
+    // A database of version 7 gains the notice picture beside its print settings, kept as they were, and the
+    // day-end entry, granted to admin alone.
+    void noticePictureAndDayEndOnUpgrade_data() { testdb::addEngineRows(); }
+    void noticePictureAndDayEndOnUpgrade()
+    {
+        LANTING_FETCH_ENGINE(engine);
+        testdb::ScratchDatabase scratch(engine);
+        const QSqlDatabase db = scratch.open(connection());
+        QVERIFY(execute(db, "alter table zf_dyszb drop column ckdtp"));
+        QVERIFY(execute(db, "delete from yhqxb where funcename='s_rjbb'"));
+        QVERIFY(execute(db, "delete from scd where funcename='s_rjbb'"));
+        QVERIFY(execute(db, "update zf_dyszb set gsmc='澜庭物业', zleft=7"));
+        QVERIFY(execute(db, "insert into userk(dm,loginuser,pd,userid) values('clerk','收款员','2','002')"));
+        QVERIFY(execute(db, "delete from lanting_schema"));
+        QVERIFY(execute(db, "insert into lanting_schema(version) values(7)"));
+
+        QString error;
+        QVERIFY2(schema::ensure(db, &error), qPrintable(error));
+        QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
+        QVERIFY(db.record("zf_dyszb").indexOf("ckdtp") >= 0);
+        QCOMPARE(scalar(db, "select gsmc from zf_dyszb").toString(), QStringLiteral("澜庭物业"));
+        QCOMPARE(count(db, "select count(*) from zf_dyszb where zleft=7 and ckdtp is null"), 1);
+        QCOMPARE(count(db, "select count(*) from scd where funcename='s_rjbb' and ownerename='m_cxgl'"), 1);
+        QCOMPARE(count(db, "select count(*) from yhqxb where funcename='s_rjbb'"), 1);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_rjbb'"), 1);
     }
 
     // Rows that the new unique indexes would refuse stop the upgrade with their names, and nothing changes.

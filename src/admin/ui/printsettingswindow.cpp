@@ -5,6 +5,14 @@
 #include "data/ui/fieldcheck.h"
 #include "data/ui/numericedit.h"
 #include "platform/prompt.h"
+#include "platform/ui/filechooser.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,6 +35,8 @@ PrintSettingsWindow::PrintSettingsWindow(QWidget *parent) : QWidget(parent)
     m_address->setText(header.gsdz);
     m_notes->setText(header.gsqt);
     m_margin->setText(header.marginSet ? QString::number(header.zleft) : QString());
+    m_picture = header.ckdtp;
+    showPicture();
 
     connect(m_save, &QPushButton::clicked, this, &PrintSettingsWindow::saveSettings);
     connect(m_return, &QPushButton::clicked, this, &QWidget::close);
@@ -59,6 +69,7 @@ void PrintSettingsWindow::buildLayout()
     form->addRow(tr("公司地址："), m_address);
     form->addRow(tr("其它说明："), m_notes);
     form->addRow(tr("打印左边距："), m_margin);
+    form->addRow(tr("催款单图片："), buildPictureRow());
 
     m_save = new QPushButton(tr("保存设置"), this);
     m_return = new QPushButton(tr("返回"), this);
@@ -88,6 +99,7 @@ bool PrintSettingsWindow::saveSettings()
     header.gsdz = m_address->text();
     header.gsqt = m_notes->text();
     header.zleft = *margin;
+    header.ckdtp = m_picture;
     QString error;
     if (!header.save(databaseConnections()->adoacccon(), &error)) {
         showMessage(error);
@@ -95,4 +107,72 @@ bool PrintSettingsWindow::saveSettings()
     }
     showMessage(tr("设置成功！"));
     return true;
+}
+
+QLayout *PrintSettingsWindow::buildPictureRow()
+{
+    m_pictureView = new QLabel(this);
+    m_pictureView->setObjectName(QStringLiteral("noticePicture"));
+    m_pictureView->setFixedSize(120, 120);
+    m_pictureView->setFrameShape(QFrame::StyledPanel);
+    m_pictureView->setAlignment(Qt::AlignCenter);
+    auto *choose = new QPushButton(tr("选择图片…"), this);
+    choose->setObjectName(QStringLiteral("choosePicture"));
+    auto *clear = new QPushButton(tr("清除图片"), this);
+    clear->setObjectName(QStringLiteral("clearPicture"));
+    connect(choose, &QPushButton::clicked, this, &PrintSettingsWindow::choosePicture);
+    connect(clear, &QPushButton::clicked, this, &PrintSettingsWindow::clearPicture);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(choose);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_pictureView);
+    row->addLayout(buttons);
+    row->addStretch();
+    return row;
+}
+
+void PrintSettingsWindow::showPicture()
+{
+    const QImage image = QImage::fromData(QByteArray::fromBase64(m_picture.toLatin1()));
+    if (image.isNull()) {
+        m_pictureView->setPixmap(QPixmap());
+        m_pictureView->setText(tr("（无）"));
+        return;
+    }
+    m_pictureView->setPixmap(QPixmap::fromImage(
+        image.scaled(m_pictureView->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool PrintSettingsWindow::choosePicture()
+{
+    const QString fileName =
+        FileChooser::openFileName(this, tr("选择催款单图片"), tr("图片文件(*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (fileName.isEmpty())
+        return false;
+    QImageReader reader(fileName);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        showMessage(tr("无法读取图片文件%1，请选择PNG、JPG、BMP或GIF图片！").arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
+    // A photograph straight from a camera would make every notice and every backup megabytes larger than the
+    // print needs.
+    if (qMax(image.width(), image.height()) > NoticePictureSide)
+        image = image.scaled(NoticePictureSide, NoticePictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    m_picture = QString::fromLatin1(png.toBase64());
+    showPicture();
+    return true;
+}
+
+void PrintSettingsWindow::clearPicture()
+{
+    m_picture.clear();
+    showPicture();
 }

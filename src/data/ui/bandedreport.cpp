@@ -73,6 +73,17 @@ void drawItem(QPainter &painter, const DeviceMapping &mapping, const ReportItem 
         painter.drawLine(mapping.map(rect.topLeft()), mapping.map(rect.bottomRight()));
         return;
     }
+    if (item.kind == ReportItem::Kind::Picture) {
+        if (item.image.isNull())
+            return;
+        const QRectF box = mapping.map(rect);
+        QSizeF size = QSizeF(item.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(box.center());
+        // The same image object on every page, so that a PDF holds its pixels once.
+        painter.drawImage(target, item.image);
+        return;
+    }
     // Shaped Latin text in Noto CJK uses glyphs that Qt's PDF writer cannot map back to characters: digits
     // after a letter would vanish from the PDF's text. The reports need no shaping.
     QFont font = item.font;
@@ -136,6 +147,15 @@ ReportItem ReportItem::line(const QPointF &from, const QPointF &to)
     ReportItem item;
     item.kind = Kind::Line;
     item.rect = QRectF(from, to);
+    return item;
+}
+
+ReportItem ReportItem::picture(const QRectF &rect, const QImage &image)
+{
+    ReportItem item;
+    item.kind = Kind::Picture;
+    item.rect = rect;
+    item.image = image;
     return item;
 }
 
@@ -217,20 +237,26 @@ QList<BandedReport::Page> BandedReport::layOut(qreal paperHeight) const
 
 bool BandedReport::paint(QPagedPaintDevice *device) const
 {
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    paintPages(painter, device, false);
+    return painter.end();
+}
+
+void BandedReport::paintPages(QPainter &painter, QPagedPaintDevice *device, bool newPageFirst) const
+{
     const QPageLayout paper = device->pageLayout();
     const QList<Page> pages = layOut(paper.fullRect(QPageLayout::Point).height() / PointsPerPixel);
     const QMarginsF margins = marginsInPixels(m_page);
     const qreal footerTop =
         paper.fullRect(QPageLayout::Point).height() / PointsPerPixel - margins.bottom() - m_pageFooter.height;
 
-    QPainter painter;
-    if (!painter.begin(device))
-        return false;
     const DeviceMapping mapping(device);
     ReportContext context;
     context.pageCount = int(pages.size());
     for (const Page &page : pages) {
-        if (context.page > 0)
+        if (context.page > 0 || newPageFirst)
             device->newPage();
         ++context.page;
         for (const Placement &placement : page) {
@@ -239,6 +265,30 @@ bool BandedReport::paint(QPagedPaintDevice *device) const
         }
         context.row = -1;
         drawBand(painter, mapping, m_pageFooter, QPointF(margins.left(), footerTop), context);
+    }
+}
+
+ReportBook::ReportBook(const QString &title) : m_title(title) {}
+
+void ReportBook::append(std::unique_ptr<BandedReport> report)
+{
+    m_reports.push_back(std::move(report));
+}
+
+QPageLayout ReportBook::pageLayout() const
+{
+    return m_reports.empty() ? BandedReport::a4(QPageLayout::Portrait, QMarginsF()) : m_reports.front()->pageLayout();
+}
+
+bool ReportBook::paint(QPagedPaintDevice *device) const
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    bool first = true;
+    for (const std::unique_ptr<BandedReport> &report : m_reports) {
+        report->paintPages(painter, device, !first);
+        first = false;
     }
     return painter.end();
 }

@@ -3,13 +3,17 @@
 #include "platform/ui/printoutput.h"
 
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QRectF>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAbstractItemModel;
+class QPainter;
 
 // Layout unit of every report: a screen pixel, 96 per inch.
 namespace reportunits {
@@ -39,7 +43,7 @@ struct ReportContext
 struct ReportItem
 {
     using Text = std::function<QString(const ReportContext &)>;
-    enum class Kind { Text, Line };
+    enum class Kind { Text, Line, Picture };
 
     Kind kind = Kind::Text;
     // A text's box (a height of 0 is one line of its font), or a line from the top left to the bottom right
@@ -51,6 +55,8 @@ struct ReportItem
     // A text wider than its box loses the characters that do not fit, unless it runs on past the box (a centred
     // one on both sides), as a title may.
     bool runsOn = false;
+    // A picture's image, drawn as large as its box allows, its proportions kept, centred in the box.
+    QImage image;
 
     static ReportItem label(const QRectF &rect, const QString &text, const QFont &font = reportFont(),
                             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
@@ -60,6 +66,7 @@ struct ReportItem
     static ReportItem pageNumber(const QRectF &rect, const QFont &font = reportFont(),
                                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
     static ReportItem line(const QPointF &from, const QPointF &to);
+    static ReportItem picture(const QRectF &rect, const QImage &image);
 };
 
 struct ReportBand
@@ -100,6 +107,8 @@ public:
     QString documentName() const override { return m_title; }
     QPageLayout pageLayout() const override { return m_page; }
     bool paint(QPagedPaintDevice *device) const override;
+    // Draws the pages with a painter already begun on the device, the first of them on a new page when asked.
+    void paintPages(QPainter &painter, QPagedPaintDevice *device, bool newPageFirst) const;
 
 private:
     struct Placement
@@ -119,6 +128,25 @@ private:
     ReportBand m_summary;
     ReportBand m_pageFooter;
     int m_rows = 0;
+};
+
+// Several reports printed as one job, each beginning on a page of its own and numbering its own pages, on the
+// paper of the first.
+class ReportBook : public Printable
+{
+public:
+    explicit ReportBook(const QString &title);
+
+    void append(std::unique_ptr<BandedReport> report);
+    qsizetype size() const { return qsizetype(m_reports.size()); }
+
+    QString documentName() const override { return m_title; }
+    QPageLayout pageLayout() const override;
+    bool paint(QPagedPaintDevice *device) const override;
+
+private:
+    QString m_title;
+    std::vector<std::unique_ptr<BandedReport>> m_reports;
 };
 
 // Columns side by side: their heads in one band, their cells in another, totals under them in a third.

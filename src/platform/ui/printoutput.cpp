@@ -74,11 +74,11 @@ void fitToScreen(QPrintPreviewDialog &dialog)
 
 } // namespace
 
-void PrintOutput::preview(const Printable &document, QWidget *parent)
+bool PrintOutput::preview(const Printable &document, QWidget *parent)
 {
     if (!s_pdfFile.isEmpty()) {
         savePdf(document, s_pdfFile);
-        return;
+        return false;
     }
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer, document);
@@ -88,8 +88,9 @@ void PrintOutput::preview(const Printable &document, QWidget *parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&document](QPrinter *target) { document.paint(target); });
     fitToScreen(dialog);
-    // Shown by exec() itself: a dialog already visible when exec() begins would not be modal.
-    dialog.exec();
+    // Shown by exec() itself: a dialog already visible when exec() begins would not be modal. The dialog accepts
+    // only when its print button printed.
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool PrintOutput::print(const Printable &document, QWidget *parent)

@@ -22,8 +22,8 @@ public:
 class PrintOutput
 {
 public:
-    // Shows the preview and returns when the operator closes it.
-    static void preview(const Printable &document, QWidget *parent = nullptr);
+    // Shows the preview and returns when the operator closes it: true when it was printed from the preview.
+    static bool preview(const Printable &document, QWidget *parent = nullptr);
     // Prints on the default printer without a dialog. When printing cannot start, the operator is told so
     // and offered a PDF file instead. True when the document was printed or saved.
     static bool print(const Printable &document, QWidget *parent = nullptr);

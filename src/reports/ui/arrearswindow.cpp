@@ -8,17 +8,20 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "reports/arrears.h"
+#include "reports/ui/noticeprinting.h"
 #include "reports/ui/queryfields.h"
 
 #include <QComboBox>
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using reports::ArrearsWriteOff;
 
@@ -84,6 +87,7 @@ QWidget *ArrearsWindow::tabPage(QLayout *filters, const QString &prefix, const Q
                           [this] { m_tabs->currentIndex() == 0 ? searchMeterArrears() : searchOtherArrears(); }},
                          {tr("导出Excel"), prefix + QStringLiteral("Export"), [this] { exportTab(); }},
                          {tr("删除"), prefix + QStringLiteral("Remove"), [this] { writeOff(); }},
+                         {tr("打印催款单"), prefix + QStringLiteral("Notices"), [this] { printNotices(); }},
                          {tr("返回"), prefix + QStringLiteral("Back"), [this] { close(); }}});
     if (!hint.isEmpty())
         buttons->addWidget(queryfields::hint(page, hint));
@@ -146,6 +150,9 @@ QWidget *ArrearsWindow::buildOtherTab()
     m_until = dateField(QStringLiteral("until"));
     m_otherGrid = new DataGrid(this);
     m_otherGrid->setObjectName(QStringLiteral("otherGrid"));
+    // Several rows, for the notices of their rooms.
+    m_otherGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     QHBoxLayout *filters =
         queryfields::filterRow(this, {{tr("房间号"), m_otherRoom}, {tr("登记日期从"), m_from}, {tr("到"), m_until}});
@@ -263,4 +270,42 @@ void ArrearsWindow::writeOff()
     }
     m_tabs->currentIndex() == 0 ? searchMeterArrears() : searchOtherArrears();
     showMessage(*lines > 0 ? ArrearsWriteOff::doneMessage() : ArrearsWriteOff::goneMessage());
+}
+
+QStringList ArrearsWindow::selectedRooms()
+{
+    DataGrid *rows = currentGrid();
+    QSqlQueryModel *source = rows->sourceModel();
+    const int column = source ? source->record().indexOf(QStringLiteral("fjbh")) : -1;
+    if (column < 0 || !rows->selectionModel())
+        return {};
+    QList<int> selected;
+    for (const QModelIndex &index : rows->selectionModel()->selectedRows())
+        selected << index.row();
+    std::sort(selected.begin(), selected.end());
+    QStringList rooms;
+    for (const int row : std::as_const(selected)) {
+        const QString room = source->data(source->index(row, column), Qt::EditRole).toString();
+        if (!rooms.contains(room))
+            rooms << room;
+    }
+    return rooms;
+}
+
+void ArrearsWindow::printNotices()
+{
+    const std::optional<NoticeRequest> request = NoticeDialog::ask(int(selectedRooms().size()), this);
+    if (request)
+        issueNotices(*request);
+}
+
+bool ArrearsWindow::issueNotices(const NoticeRequest &request)
+{
+    QStringList rooms;
+    if (request.selectedOnly) {
+        rooms = selectedRooms();
+        if (rooms.isEmpty())
+            return false;
+    }
+    return noticeprinting::issue(this, databaseConnections()->adoacccon(), rooms, request);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ui/noticedialog.h"
 #include "reports/ui/sumslistwindow.h"
 
 class DateField;
@@ -9,7 +10,8 @@ class QRadioButton;
 class QTabWidget;
 
 // "欠费查询": the charges entered and not yet settled on any workstation, electricity and water on one tab, every
-// other charge on the other, one list for both; the administrator's write-off of one unsettled document.
+// other charge on the other, one list for both; the administrator's write-off of one unsettled document; the
+// arrears notices of every room that owes or of the rooms of the rows selected.
 class ArrearsWindow : public SumsListWindow
 {
     Q_OBJECT
@@ -25,6 +27,12 @@ public:
     void writeOff();
     // "导出Excel" on either tab: the tab's grid.
     void exportTab();
+    // "打印催款单" on either tab: asks for the rooms, the pay-by date and the output, then issues the notices.
+    void printNotices();
+    // The notices as asked for. True when they went out.
+    bool issueNotices(const NoticeRequest &request);
+    // The rooms of the rows selected on the current tab, each once, in the list's order.
+    QStringList selectedRooms();
 
 private:
     QWidget *buildMeterTab();

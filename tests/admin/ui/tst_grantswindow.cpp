@@ -109,7 +109,7 @@ private slots:
         chooseOperator(window, "zhang");
         QCOMPARE(box(window, "operatorName")->text(), QStringLiteral("张三"));
         chooseOperator(window, "admin");
-        QCOMPARE(list(window, "currentFunctions")->count(), 24);
+        QCOMPARE(list(window, "currentFunctions")->count(), 25);
     }
 
     // A double click on a menu grants it with its entries, on an entry grants it with its menu; the buttons follow
@@ -122,16 +122,16 @@ private slots:
         QVERIFY(doubleClick(list(window, "mainFunctions"), "查询管理"));
         QCOMPARE(texts(list(window, "currentFunctions")),
                  QStringList({"查询管理", "收费汇总查询", "收费明细查询", "到期报警信息", "房间出租情况查询",
-                              "房间出租历史记录查询", "水电收费查询"}));
+                              "房间出租历史记录查询", "水电收费查询", "日结报表"}));
         QVERIFY(button(window, "grant")->isEnabled());
         QVERIFY(!button(window, "revoke")->isEnabled());
 
         QVERIFY(click(list(window, "mainFunctions"), "基础数据管理"));
         QVERIFY(click(list(window, "subFunctions"), "收费名称设置"));
         QTest::mouseClick(button(window, "grant"), Qt::LeftButton);
-        QCOMPARE(f.grantsOf("zhang").mid(7), QStringList({"m_jcsjgl", "s_sfmcsz"}));
+        QCOMPARE(f.grantsOf("zhang").mid(8), QStringList({"m_jcsjgl", "s_sfmcsz"}));
         QVERIFY(doubleClick(list(window, "subFunctions"), "收费名称设置"));
-        QCOMPARE(f.grantsOf("zhang").size(), 9);
+        QCOMPARE(f.grantsOf("zhang").size(), 10);
 
         QVERIFY(click(list(window, "currentFunctions"), "水电收费查询"));
         QVERIFY(!button(window, "grant")->isEnabled());
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!f.grantsOf("zhang").contains("s_sdcx"));
         QVERIFY(doubleClick(list(window, "currentFunctions"), "查询管理"));
         QVERIFY(!f.grantsOf("zhang").contains("m_cxgl"));
-        QCOMPARE(list(window, "currentFunctions")->count(), 7);
+        QCOMPARE(list(window, "currentFunctions")->count(), 8);
         QVERIFY(f.prompt.shown().isEmpty());
         QCOMPARE(f.count("select count(*) from zf_czrzb where czdz in ('授权','撤消权限')"), 5);
     }
@@ -154,8 +154,8 @@ private slots:
         GrantsWindow &window = f.window;
         QVERIFY(click(list(window, "mainFunctions"), "系统维护"));
         QTest::mouseClick(button(window, "grantAll"), Qt::LeftButton);
-        QCOMPARE(f.grantsOf("zhang").size(), 24);
-        QCOMPARE(list(window, "currentFunctions")->count(), 24);
+        QCOMPARE(f.grantsOf("zhang").size(), 25);
+        QCOMPARE(list(window, "currentFunctions")->count(), 25);
         QVERIFY(click(list(window, "currentFunctions"), "系统维护"));
         QTest::mouseClick(button(window, "revokeAll"), Qt::LeftButton);
         QCOMPARE(f.prompt.texts(), QStringList{"用户权限删除成功！"});
@@ -191,10 +191,10 @@ private slots:
             QVERIFY(doubleClick(list(window, "currentFunctions"), QString::fromUtf8(caption)));
         QCOMPARE(f.prompt.texts(), QStringList(5, "超级用户不能修改!"));
         QCOMPARE(f.prompt.shown().constFirst().title, QStringLiteral("提示"));
-        QCOMPARE(f.grantsOf("admin").size(), 24);
+        QCOMPARE(f.grantsOf("admin").size(), 25);
 
         QVERIFY(doubleClick(list(window, "currentFunctions"), "房间信息管理"));
-        QCOMPARE(f.grantsOf("admin").size(), 23);
+        QCOMPARE(f.grantsOf("admin").size(), 24);
         QVERIFY(!f.grantsOf("admin").contains("s_fjxxgl"));
     }
 
