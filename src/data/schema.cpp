@@ -79,7 +79,10 @@ QList<Table> buildTables()
                   integer("yf"), text("fkxm"), integer("fkiid")}});
     list.append({QStringLiteral("zf_fjczbakb"),
                  {autonumber(), text("fjbh"), text("fjmc"), text("fjlx"), date("ksrq"), date("dqrq"), decimal("dbds"),
-                  decimal("sbds"), text("fkxm"), integer("fkiid"), integer("rs")}});
+                  decimal("sbds"), text("fkxm"), integer("fkiid"), integer("rs"), text("zdlsh", 16)}});
+    // 合同模板: one row, the contract every workstation prints, as rich text (htnr, HTML), with who changed it
+    // last (czy) and when (xgsj).
+    list.append({QStringLiteral("zf_htmb"), {autonumber(), text("htnr"), text("czy"), dateTime("xgsj")}});
     list.append({QStringLiteral("zf_ydb"),
                  {autonumber(), text("fjbh"), text("fjmc"), date("ksrq"), date("jsrq"), decimal("yj"), date("djrq"),
                   text("czy"), text("tell"), text("bz")}});
@@ -265,13 +268,13 @@ bool separateSharedUserIds(const QSqlDatabase &db, QString *error)
     return true;
 }
 
-// Entries that became usable in version 3: the operator admin gets them once. A new database (no operator yet)
-// is granted everything when it is seeded.
-bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
+// Entries that became usable in a later version: the operator admin gets them once. A new database (no operator
+// yet) is granted everything when it is seeded.
+bool grantNewEntriesToAdmin(const QSqlDatabase &db, const QStringList &names, QString *error)
 {
     if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0)
         return true;
-    for (const QString &name : {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}) {
+    for (const QString &name : names) {
         const QVariantMap grant{{QStringLiteral("loginuser"), QStringLiteral("admin")},
                                 {QStringLiteral("funcename"), name},
                                 {QStringLiteral("funccname"), menuCaption(name)}};
@@ -287,7 +290,8 @@ bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
 // Version 3: user ids become unique (the index follows the step).
 bool upgradeTo3(const QSqlDatabase &db, QString *error)
 {
-    return separateSharedUserIds(db, error) && grantNewEntriesToAdmin(db, error);
+    return separateSharedUserIds(db, error) &&
+           grantNewEntriesToAdmin(db, {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}, error);
 }
 
 // Version 5: userk.yfjejx was numeric(19,4) on PostgreSQL, which drops the fifth and sixth decimals; it becomes
@@ -297,6 +301,12 @@ bool upgradeTo5(const QSqlDatabase &db, QString *error)
     if (engineOf(db) != Engine::Postgres)
         return true;
     return execute(db, QStringLiteral("alter table userk alter column yfjejx type numeric"), {}, error);
+}
+
+// Version 10: the contract template's window, granted to admin.
+bool upgradeTo10(const QSqlDatabase &db, QString *error)
+{
+    return grantNewEntriesToAdmin(db, {QStringLiteral("s_htmbsz")}, error);
 }
 
 struct UpgradeStep
@@ -310,6 +320,7 @@ const UpgradeStep UpgradeSteps[] = {
     {2, upgradeTo2},
     {3, upgradeTo3},
     {5, upgradeTo5},
+    {10, upgradeTo10},
 };
 
 // Two workstations connecting to an old database at once upgrade one after the other.

@@ -70,7 +70,8 @@ private slots:
                  (QList<GrantableFunction>{{"s_czygl", "操作记帐员管理"},
                                            {"s_sqgl", "操作授权管理"},
                                            {"s_sjbf", "数据备份恢复"},
-                                           {"s_czrz", "操作日志查询"}}));
+                                           {"s_czrz", "操作日志查询"},
+                                           {"s_htmbsz", "合同模板设置"}}));
     }
 
     // A menu brings its entries, an entry its menu; granting again adds no second row.
@@ -109,7 +110,7 @@ private slots:
         QString error;
         QVERIFY2(s.grants.grantAll("clerk", &error), qPrintable(error));
         const int catalogue = count(s.db, "select count(*) from fcd") + count(s.db, "select count(*) from scd");
-        QCOMPARE(catalogue, 24);
+        QCOMPARE(catalogue, 25);
         QCOMPARE(grantsOf(s.db, "clerk").size(), catalogue);
         QVERIFY(!grantsOf(s.db, "clerk").contains("old"));
         QCOMPARE(grantsOf(s.db, "K"), QStringList{"s_fjyd"});
@@ -160,9 +161,9 @@ private slots:
             QVERIFY(!s.grants.revokeAll(code, &error));
             QCOMPARE(error, QStringLiteral("超级用户不能修改!"));
         }
-        QCOMPARE(grantsOf(s.db, "admin").size(), 24);
+        QCOMPARE(grantsOf(s.db, "admin").size(), 25);
         QVERIFY2(s.grants.revoke("admin", "s_fjxxgl", &error), qPrintable(error));
-        QCOMPARE(grantsOf(s.db, "admin").size(), 23);
+        QCOMPARE(grantsOf(s.db, "admin").size(), 24);
 
         QVERIFY(s.grants.grantAll("clerk", &error));
         QVERIFY(s.grants.revoke("clerk", "s_sqgl", &error));
