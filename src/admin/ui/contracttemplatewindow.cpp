@@ -28,6 +28,7 @@ ContractTemplateWindow::ContractTemplateWindow(QWidget *parent) : QWidget(parent
         showMessage(tr("读不到合同模板：%1").arg(error));
     m_editor->setHtml(html.value_or(billing::ContractTemplate::defaultHtml()));
     m_editor->document()->setModified(false);
+    showFormat();
 }
 
 void ContractTemplateWindow::buildLayout()
@@ -156,6 +157,7 @@ void ContractTemplateWindow::restoreDefault()
     if (!askYesNo(tr("您确定要恢复默认的合同模板吗？（按“保存”后才对各工作站生效）")))
         return;
     m_editor->setHtml(billing::ContractTemplate::defaultHtml());
+    showFormat();
 }
 
 void ContractTemplateWindow::showFormat()

@@ -27,7 +27,10 @@ ContractDialog::ContractDialog(const QString &html, const QString &documentName,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(12);
-    layout->addWidget(new QLabel(documentName, this));
+    // A tenant's name is shown as typed, never read as markup.
+    auto *name = new QLabel(documentName, this);
+    name->setTextFormat(Qt::PlainText);
+    layout->addWidget(name);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 }
