@@ -2,6 +2,7 @@
 
 #include "admin/ui/audittrailwindow.h"
 #include "admin/ui/backupwindow.h"
+#include "admin/ui/contracttemplatewindow.h"
 #include "admin/ui/grantswindow.h"
 #include "admin/ui/initialisationwindow.h"
 #include "admin/ui/operatorwindow.h"
@@ -64,6 +65,7 @@ const MenuWindow menuWindows[] = {
     {"操作授权管理",             QStringLiteral("s_sqgl"),     &make<GrantsWindow>},
     {"数据备份恢复",             QStringLiteral("s_sjbf"),     &make<BackupWindow>},
     {"操作日志查询",             QStringLiteral("s_czrz"),     &make<AuditTrailWindow>},
+    {"合同模板设置",             QStringLiteral("s_htmbsz"),   &make<ContractTemplateWindow>},
     // navigation buttons without a menu entry
     {"财务收支管理",             FinanceKey,                   &make<FinanceWindow>},
     {"欠费明细查询",             ArrearsKey,                   &make<ArrearsWindow>},

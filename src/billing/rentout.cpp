@@ -90,8 +90,8 @@ bool RentOutSave::saveLease(const RentOut &lease, const QString &operatorCode, c
         zdlsh = *drawn;
     }
     const int warningDays = room->warningDays;
-    const ServerWork work = [this, &lease, &recheck, warningDays](QString *workError) {
-        return recheck(workError) && writeLease(lease, warningDays, workError) &&
+    const ServerWork work = [this, &lease, &recheck, warningDays, &zdlsh](QString *workError) {
+        return recheck(workError) && writeLease(lease, zdlsh, warningDays, workError) &&
                (!lease.reservedGuest || releaseReservation(lease.fjbh, workError));
     };
     return PendingLines(m_local, m_server)
@@ -127,8 +127,9 @@ bool RentOutSave::requireFreeRoomAndTenant(const RentOut &lease, QString *error)
 }
 
 // Runs inside the server transaction of the rent line, after the recheck: the room row, the history row and the
-// tenant's flag.
-bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *error) const
+// tenant's flag. The history row names the document of the rent line, so that the lease's contract can be printed
+// again with its rent.
+bool RentOutSave::writeLease(const RentOut &lease, const QString &zdlsh, int warningDays, QString *error) const
 {
     const QVariantMap room{{QStringLiteral("fjbh"), lease.fjbh},
                            {QStringLiteral("fjmc"), lease.fjmc},
@@ -143,6 +144,8 @@ bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *err
     QVariantMap update = room;
     update.remove(QStringLiteral("fjmc"));
     update.remove(QStringLiteral("fjlx"));
+    QVariantMap history = room;
+    history.insert(QStringLiteral("zdlsh"), zdlsh);
     update.insert({{QStringLiteral("yjrq"), warningDate(lease.dqrq, warningDays)},
                    {QStringLiteral("bzsm"), lease.bzsm},
                    {QStringLiteral("yfsl"), lease.count},
@@ -154,9 +157,9 @@ bool RentOutSave::writeLease(const RentOut &lease, int warningDays, QString *err
                                   " where fjbh= :fjbh "),
                    update, error) &&
            execute(m_server,
-                   QStringLiteral("insert into zf_fjczbakb(fjbh,Fjmc,Fjlx,Ksrq,dqrq,dbds,sbds,fkxm,fkiid,rs )"
-                                  " values(:fjbh,:fjmc,:fjlx,:ksrq,:dqrq,:dbds,:sbds,:fkxm,:fkiid,:rs )"),
-                   room, error) &&
+                   QStringLiteral("insert into zf_fjczbakb(fjbh,Fjmc,Fjlx,Ksrq,dqrq,dbds,sbds,fkxm,fkiid,rs,zdlsh )"
+                                  " values(:fjbh,:fjmc,:fjlx,:ksrq,:dqrq,:dbds,:sbds,:fkxm,:fkiid,:rs,:zdlsh )"),
+                   history, error) &&
            execute(m_server, QStringLiteral("update zf_fkxxb set sfrz= :sfrz where iid= :iid "),
                    {{QStringLiteral("sfrz"), Living}, {QStringLiteral("iid"), lease.fkiid}}, error);
 }

@@ -60,7 +60,7 @@ protected:
 
 private:
     bool requireFreeRoomAndTenant(const RentOut &lease, QString *error) const;
-    bool writeLease(const RentOut &lease, int warningDays, QString *error) const;
+    bool writeLease(const RentOut &lease, const QString &zdlsh, int warningDays, QString *error) const;
     bool releaseReservation(const QString &fjbh, QString *error) const;
 };
 

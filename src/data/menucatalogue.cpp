@@ -39,7 +39,7 @@ const QList<MenuDefinition> &menuCatalogue()
              QStringLiteral("系统维护"),
              true,
              {entry("s_czygl", "操作记帐员管理"), entry("s_sqgl", "操作授权管理"), entry("s_sjbf", "数据备份恢复"),
-              entry("s_czrz", "操作日志查询")}},
+              entry("s_czrz", "操作日志查询"), entry("s_htmbsz", "合同模板设置")}},
             {QStringLiteral("m_bz"),
              QStringLiteral("帮助"),
              false,

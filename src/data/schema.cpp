@@ -79,7 +79,10 @@ QList<Table> buildTables()
                   integer("yf"), text("fkxm"), integer("fkiid")}});
     list.append({QStringLiteral("zf_fjczbakb"),
                  {autonumber(), text("fjbh"), text("fjmc"), text("fjlx"), date("ksrq"), date("dqrq"), decimal("dbds"),
-                  decimal("sbds"), text("fkxm"), integer("fkiid"), integer("rs")}});
+                  decimal("sbds"), text("fkxm"), integer("fkiid"), integer("rs"), text("zdlsh", 16)}});
+    // 合同模板: one row, the contract every workstation prints, as rich text (htnr, HTML), with who changed it
+    // last (czy) and when (xgsj).
+    list.append({QStringLiteral("zf_htmb"), {autonumber(), text("htnr"), text("czy"), dateTime("xgsj")}});
     list.append({QStringLiteral("zf_ydb"),
                  {autonumber(), text("fjbh"), text("fjmc"), date("ksrq"), date("jsrq"), decimal("yj"), date("djrq"),
                   text("czy"), text("tell"), text("bz")}});
@@ -309,6 +312,12 @@ bool upgradeTo5(const QSqlDatabase &db, QString *error)
     return execute(db, QStringLiteral("alter table userk alter column yfjejx type numeric"), {}, error);
 }
 
+// Version 10: the contract template's window, granted to admin.
+bool upgradeTo10(const QSqlDatabase &db, QString *error)
+{
+    return grantNewEntriesToAdmin(db, {QStringLiteral("s_htmbsz")}, error);
+}
+
 struct UpgradeStep
 {
     int version;
@@ -321,6 +330,7 @@ const UpgradeStep UpgradeSteps[] = {
     {3, upgradeTo3},
     {5, upgradeTo5},
     {9, upgradeTo9},
+    {10, upgradeTo10},
 };
 
 // Two workstations connecting to an old database at once upgrade one after the other.

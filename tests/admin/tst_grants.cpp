@@ -70,7 +70,8 @@ private slots:
                  (QList<GrantableFunction>{{"s_czygl", "操作记帐员管理"},
                                            {"s_sqgl", "操作授权管理"},
                                            {"s_sjbf", "数据备份恢复"},
-                                           {"s_czrz", "操作日志查询"}}));
+                                           {"s_czrz", "操作日志查询"},
+                                           {"s_htmbsz", "合同模板设置"}}));
     }
 
     // A menu brings its entries, an entry its menu; granting again adds no second row.

@@ -156,12 +156,15 @@ private slots:
         QCOMPARE(after.take("zf_czrzb"), 0);
         // The workstation identity table of version 6 comes empty; a workstation fills it in its local database.
         QCOMPARE(after.take("zf_gzzb"), 0);
-        // The new audit trail and day-end entries join the catalogue and are granted to admin (backup and restore
-        // was granted already).
+        // The contract template table comes empty: the default template stands in until one is saved.
+        QCOMPARE(after.take("zf_htmb"), 0);
+        // The new audit trail, day-end and contract template entries join the catalogue and are granted to admin
+        // (backup and restore was granted already).
         for (const char *table : {"scd", "yhqxb"}) {
-            QCOMPARE(after.value(table), before.value(table) + 2);
-            after[table] -= 2;
+            QCOMPARE(after.value(table), before.value(table) + 3);
+            after[table] -= 3;
         }
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_htmbsz'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_czrz'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_sjbf'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_rjbb'"), 1);

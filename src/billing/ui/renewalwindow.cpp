@@ -3,6 +3,7 @@
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
 #include "billing/renewal.h"
+#include "billing/ui/contractdialog.h"
 #include "billing/ui/leasedocument.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -65,10 +66,12 @@ bool RenewalWindow::save()
         return false;
     }
     if (!askYesNo(tr("数据录入成功,,您确定要结算和打印单据吗？"))) {
+        ContractDialog::offerAfterSave(this, lease->fjbh, lease->fkiid);
         accept();
         return true;
     }
     leasedocument::handOverToCharges(this, m_term.room());
+    ContractDialog::offerAfterSave(this, lease->fjbh, lease->fkiid);
     m_term.forgetRoom();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
+#include "billing/ui/contractdialog.h"
 #include "billing/ui/leasedocument.h"
 #include "data/ui/numericedit.h"
 #include "platform/clock.h"
@@ -131,6 +132,8 @@ bool RentOutWindow::save()
     }
     if (askYesNo(tr("数据录入成功,您确定要结算和打印单据吗？")))
         leasedocument::handOverToCharges(this, m_term.room());
+    // After the charges, so that the deposit taken there is in the contract.
+    ContractDialog::offerAfterSave(this, lease->fjbh, lease->fkiid);
     accept();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "reports/ui/rentalhistorywindow.h"
 
+#include "billing/ui/contractdialog.h"
 #include "platform/prompt.h"
 #include "platform/ui/printoutput.h"
 #include "reports/rentalqueries.h"
@@ -43,6 +44,7 @@ void RentalHistoryWindow::buildLayout()
     addButtons(strip, {{tr("查询"), QStringLiteral("find"), [this] { search(); }},
                        {tr("导出Excel"), QStringLiteral("export"), [this] { exportGrid(); }},
                        {tr("打印报表"), QStringLiteral("print"), [this] { printReport(); }},
+                       {tr("打印合同"), QStringLiteral("printContract"), [this] { printContract(); }},
                        {tr("返回"), QStringLiteral("back"), [this] { close(); }}});
     strip->addWidget(hint);
     strip->addStretch();
@@ -65,4 +67,11 @@ void RentalHistoryWindow::printReport()
     if (grid()->rowCount() == 0)
         return;
     PrintOutput::preview(*rentalreports::history(model()), this);
+}
+
+void RentalHistoryWindow::printContract()
+{
+    if (grid()->rowCount() == 0 || grid()->currentRow() < 0)
+        return;
+    ContractDialog::showForHistoryRow(this, grid()->currentValue(QStringLiteral("iid")).toInt());
 }

@@ -16,6 +16,8 @@ public:
     void search();
     // "打印报表": the report over the leases listed, in the print preview.
     void printReport();
+    // "打印合同": the contract of the lease chosen in the grid.
+    void printContract();
 
 private:
     void buildLayout();

@@ -91,7 +91,7 @@ private slots:
                  QStringList({"房间信息管理", "收费名称设置", "房客信息登记", "其它参数设置", "打印信息设置"}));
         list(window, "mainFunctions")->setCurrentRow(5);
         QCOMPARE(texts(list(window, "subFunctions")),
-                 QStringList({"操作记帐员管理", "操作授权管理", "数据备份恢复", "操作日志查询"}));
+                 QStringList({"操作记帐员管理", "操作授权管理", "数据备份恢复", "操作日志查询", "合同模板设置"}));
         QComboBox *code = choice(window, "operatorCode");
         QCOMPARE(code->count(), 2);
         QCOMPARE(code->currentText(), QString());

@@ -104,7 +104,8 @@ private slots:
             QVERIFY2(f.frame.menuBar()->findChild<QMenu *>(name), qPrintable(name));
         for (const char *name :
              {"s_fjxxgl", "s_sfmcsz", "s_fkxxdj", "s_qtcssz", "s_dyxxsz", "s_fjyd", "s_czxzgl", "s_sfhzcx", "s_sfmxcx",
-              "s_bjxx", "s_fjczqkcx", "s_fjczlscx", "s_sdcx", "s_xtcsh", "s_czygl", "s_sqgl", "s_sjbf", "s_czrz"}) {
+              "s_bjxx", "s_fjczqkcx", "s_fjczlscx", "s_sdcx", "s_xtcsh", "s_czygl", "s_sqgl", "s_sjbf", "s_czrz",
+              "s_htmbsz"}) {
             QAction *action = f.entry(QString::fromLatin1(name));
             QVERIFY2(action && action->isVisible() && !action->isEnabled(), name);
         }

@@ -225,7 +225,7 @@ private slots:
         f.prompt.answer({true});
         QTest::mouseClick(button(window, "save"), Qt::LeftButton);
 
-        QCOMPARE(f.prompt.texts(), QStringList{"数据录入成功,您确定要结算和打印单据吗？"});
+        QCOMPARE(f.prompt.texts(), (QStringList{"数据录入成功,您确定要结算和打印单据吗？", "您确定要打印租赁合同吗？"}));
         QCOMPARE(f.charges, QStringList{QStringLiteral("B-202|%1").arg(f.newTenant)});
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(LeaseWindowFixture::rows(
@@ -387,7 +387,7 @@ private slots:
         f.prompt.answer({true});
         QTest::mouseClick(button(window, "save"), Qt::LeftButton);
 
-        QCOMPARE(f.prompt.texts(), QStringList{"数据录入成功,,您确定要结算和打印单据吗？"});
+        QCOMPARE(f.prompt.texts(), (QStringList{"数据录入成功,,您确定要结算和打印单据吗？", "您确定要打印租赁合同吗？"}));
         QCOMPARE(f.charges, QStringList{QStringLiteral("A-101|%1").arg(f.tenant)});
         QCOMPARE(LeaseWindowFixture::rows(f.db(), "select * from zf_fjb where fjbh='A-101'",
                                           {"fjzt", "ksrq", "dqrq", "yjrq", "yfsl", "zqts"}),

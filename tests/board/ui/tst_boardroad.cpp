@@ -152,7 +152,8 @@ private slots:
         QVERIFY(RoadFixture::select(board, FreeRoom));
         board.rentRoom();
         QCOMPARE(f.prompt.texts(),
-                 (QStringList{"数据录入成功,您确定要结算和打印单据吗？", "您确定要打印单据吗？", "收费成功！"}));
+                 (QStringList{"数据录入成功,您确定要结算和打印单据吗？", "您确定要打印单据吗？", "收费成功！",
+                              "您确定要打印租赁合同吗？"}));
         QCOMPARE(seen.title, QStringLiteral("出租收费管理|收费明细表(双击可删除一条记录)"));
         const QString letLines =
             QStringLiteral("zdlsh=SF24050600200001;sgdh=NO.1;fjbh=B-202;fymc=房租租金;dj=1200;sl=2;ysfje=2400;zkje=0;"
@@ -196,7 +197,8 @@ private slots:
         QVERIFY(RoadFixture::select(board, FreeRoom));
         board.renewRoom();
         QCOMPARE(f.prompt.texts(),
-                 (QStringList{"数据录入成功,,您确定要结算和打印单据吗？", "您确定要打印单据吗？", "收费成功！"}));
+                 (QStringList{"数据录入成功,,您确定要结算和打印单据吗？", "您确定要打印单据吗？", "收费成功！",
+                              "您确定要打印租赁合同吗？"}));
         const QString renewalLine =
             QStringLiteral("zdlsh=SF24050600200002;sgdh=NO.2;fjbh=B-202;fymc=房租租金;dj=1200;sl=1;ysfje=1200;zkje=0;"
                            "ssje=1200;czy=clerk;fkxm=李四;fkiid=%1;tzbz=null")
@@ -305,7 +307,7 @@ private slots:
         board.rentRoom();
         QCOMPARE(f.prompt.texts(),
                  (QStringList{"此房间被预订了，请您确定是否是预订的客人来租房,预定客人信息电话：13900001111  下午到",
-                              "数据录入成功,您确定要结算和打印单据吗？"}));
+                              "数据录入成功,您确定要结算和打印单据吗？", "您确定要打印租赁合同吗？"}));
         QCOMPARE(f.text("select fjzt || fjydzt from zf_fjb where fjbh='B-202'"), QStringLiteral("已租空闲"));
         QCOMPARE(f.count("select count(*) from zf_ydb"), 0);
         QCOMPARE(RoadFixture::tileState(board, FreeRoom), QStringLiteral("已租"));
