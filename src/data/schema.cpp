@@ -265,13 +265,13 @@ bool separateSharedUserIds(const QSqlDatabase &db, QString *error)
     return true;
 }
 
-// Entries that became usable in version 3: the operator admin gets them once. A new database (no operator yet)
-// is granted everything when it is seeded.
-bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
+// Entries that became usable in a later version: the operator admin gets them once. A new database (no operator
+// yet) is granted everything when it is seeded.
+bool grantNewEntriesToAdmin(const QSqlDatabase &db, const QStringList &names, QString *error)
 {
     if (scalar(db, QStringLiteral("select count(*) from userk where dm='admin'")).toInt() == 0)
         return true;
-    for (const QString &name : {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}) {
+    for (const QString &name : names) {
         const QVariantMap grant{{QStringLiteral("loginuser"), QStringLiteral("admin")},
                                 {QStringLiteral("funcename"), name},
                                 {QStringLiteral("funccname"), menuCaption(name)}};
@@ -287,7 +287,8 @@ bool grantNewEntriesToAdmin(const QSqlDatabase &db, QString *error)
 // Version 3: user ids become unique (the index follows the step).
 bool upgradeTo3(const QSqlDatabase &db, QString *error)
 {
-    return separateSharedUserIds(db, error) && grantNewEntriesToAdmin(db, error);
+    return separateSharedUserIds(db, error) &&
+           grantNewEntriesToAdmin(db, {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}, error);
 }
 
 // Version 5: userk.yfjejx was numeric(19,4) on PostgreSQL, which drops the fifth and sixth decimals; it becomes
@@ -297,6 +298,12 @@ bool upgradeTo5(const QSqlDatabase &db, QString *error)
     if (engineOf(db) != Engine::Postgres)
         return true;
     return execute(db, QStringLiteral("alter table userk alter column yfjejx type numeric"), {}, error);
+}
+
+// Version 8: the meter-reading sheet (抄表).
+bool upgradeTo8(const QSqlDatabase &db, QString *error)
+{
+    return grantNewEntriesToAdmin(db, {QStringLiteral("s_cb")}, error);
 }
 
 struct UpgradeStep
@@ -310,6 +317,7 @@ const UpgradeStep UpgradeSteps[] = {
     {2, upgradeTo2},
     {3, upgradeTo3},
     {5, upgradeTo5},
+    {8, upgradeTo8},
 };
 
 // Two workstations connecting to an old database at once upgrade one after the other.

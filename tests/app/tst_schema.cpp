@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(count(db, "select count(*) from zf_sdfdjb"), 1);
         QCOMPARE(count(db, "select zleft from zf_dyszb"), 2);
         QCOMPARE(count(db, "select count(*) from fcd"), 6);
-        QCOMPARE(count(db, "select count(*) from scd"), 18);
+        QCOMPARE(count(db, "select count(*) from scd"), 19);
         QCOMPARE(count(db, "select count(*) from scd where funcename='s_sjbf'"), 1);
-        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 24);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 25);
     }
 
     void revokedGrantsStayRevokedOnReconnect_data() { testdb::addEngineRows(); }
@@ -156,13 +156,15 @@ private slots:
         QCOMPARE(after.take("zf_czrzb"), 0);
         // The workstation identity table of version 6 comes empty; a workstation fills it in its local database.
         QCOMPARE(after.take("zf_gzzb"), 0);
-        // The new audit trail entry joins the catalogue and is granted to admin (backup and restore was granted
-        // already).
+        // The new audit trail entry and the meter-reading sheet join the catalogue and are granted to admin
+        // (backup and restore was granted already).
         for (const char *table : {"scd", "yhqxb"}) {
-            QCOMPARE(after.value(table), before.value(table) + 1);
-            after[table] -= 1;
+            QCOMPARE(after.value(table), before.value(table) + 2);
+            after[table] -= 2;
         }
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_czrz'"), 1);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_cb'"), 1);
+        QCOMPARE(count(db, "select count(*) from scd where funcename='s_cb' and ownerename='m_fjsfgl'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_sjbf'"), 1);
         QCOMPARE(count(db, "select count(*) from scd where funcename='s_czrz' and ownerename='m_xtwh'"), 1);
         QCOMPARE(after, before);

@@ -1,0 +1,66 @@
+#include "billing/ui/meterreadingreport.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MeterReadingReport", text);
+}
+
+QString lastReading(const billing::SheetMeter &meter)
+{
+    return billing::ChargeLine::lastReadingTexts(meter.last).reading;
+}
+
+} // namespace
+
+std::unique_ptr<BandedReport> blankMeterSheet(const QList<billing::SheetRoom> &rooms,
+                                              const billing::SheetPeriod &period)
+{
+    // The rooms are copied into the cells, so that the report outlives the sheet it was made from.
+    const auto cell = [rooms](auto text) {
+        return [rooms, text](const ReportContext &context) { return text(rooms.at(context.row)); };
+    };
+    const auto empty = [](const ReportContext &) { return QString(); };
+    using Room = const billing::SheetRoom &;
+    const ReportTable table(
+        0, {{tr("房间编号"), 80, cell([](Room r) { return r.fjbh; })},
+            {tr("房间名称"), 120, cell([](Room r) { return r.fjmc; })},
+            {tr("房客姓名"), 90, cell([](Room r) { return r.fkxm; })},
+            {tr("上月水表数"), 80, cell([](Room r) { return lastReading(r.water); }), Qt::AlignRight},
+            {tr("本月水表数"), 90, empty},
+            {tr("上月电表数"), 80, cell([](Room r) { return lastReading(r.electricity); }), Qt::AlignRight},
+            {tr("本月电表数"), 90, empty},
+            {tr("备注"), 70, empty}});
+    const QString title = tr("抄表单（%1年%2月）").arg(period.year).arg(period.month, 2, 10, QLatin1Char('0'));
+    auto report =
+        std::make_unique<BandedReport>(title, BandedReport::a4(QPageLayout::Portrait, QMarginsF(8, 10, 8, 10)));
+
+    ReportBand &header = report->pageHeader();
+    header.height = 80;
+    header.add(ReportItem::label(QRectF(0, 8, table.width(), 0), title, reportFont(15, true), Qt::AlignHCenter));
+    header.add(table.rule(50));
+    table.addHeads(header, 55);
+    header.add(table.rule(76));
+
+    // Rows tall enough to write a reading by hand.
+    ReportBand &detail = report->detail();
+    detail.height = 30;
+    table.addCells(detail, 7);
+    detail.add(table.rule(29));
+
+    ReportBand &summary = report->summary();
+    summary.height = 60;
+    summary.add(ReportItem::label(QRectF(0, 12, 300, 0), tr("共%1间房").arg(rooms.size())));
+    summary.add(
+        ReportItem::label(QRectF(table.width() - 360, 12, 360, 0), tr("抄表人：____________  日期：____________")));
+
+    ReportBand &footer = report->pageFooter();
+    footer.height = 26;
+    footer.add(ReportItem::pageNumber(QRectF(table.width() - 140, 6, 140, 0)));
+
+    report->setRowCount(int(rooms.size()));
+    return report;
+}
