@@ -254,7 +254,7 @@ private slots:
 
         QString error;
         QVERIFY2(schema::ensure(db, &error), qPrintable(error));
-        QCOMPARE(schema::storedVersion(db), 7);
+        QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
         QVERIFY(indexNames(db).contains("ix_zf_fjsfmxlsb_tzbz_fjbh"));
         QCOMPARE(count(db, "select count(*) from zf_fjsfmxlsb"), 3);
         if (engine == Engine::Sqlite) {

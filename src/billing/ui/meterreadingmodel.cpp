@@ -138,6 +138,13 @@ QString MeterReadingModel::text(int row, int column) const
     }
 }
 
+bool MeterReadingModel::isBelowLast(int row, int column) const
+{
+    const bool water = column >= ThisWater && column <= WaterAmount;
+    const bool electricity = column >= ThisElectricity && column <= ElectricityAmount;
+    return (water || electricity) && text(row, water ? WaterUse : ElectricityUse).startsWith(u'-');
+}
+
 QVariant MeterReadingModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rooms.size())
@@ -149,6 +156,9 @@ QVariant MeterReadingModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         // The columns to type stand out from the figures the sheet shows.
         return isReadingColumn(index.column()) ? QBrush(QColor(255, 255, 225)) : QVariant();
+    case Qt::ForegroundRole:
+        // A reading below the last one, which saving refuses, shows at once.
+        return isBelowLast(index.row(), index.column()) ? QBrush(Qt::red) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() >= LastWater ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

@@ -58,6 +58,7 @@ signals:
 
 private:
     QString text(int row, int column) const;
+    bool isBelowLast(int row, int column) const;
 
     QList<billing::SheetRoom> m_rooms;
     QList<billing::SheetReadings> m_readings;

@@ -41,8 +41,15 @@ void MeterReadingSheetWindow::buildLayout()
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(m_model);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->setColumnWidth(MeterReadingModel::SerialNumber, 50);
-    m_grid->setColumnWidth(MeterReadingModel::RoomName, 130);
+    // Every column in sight on a screen of 1366 pixels.
+    for (int column = MeterReadingModel::LastWater; column <= MeterReadingModel::ElectricityAmount; ++column)
+        m_grid->setColumnWidth(column, 84);
+    m_grid->setColumnWidth(MeterReadingModel::SerialNumber, 45);
+    m_grid->setColumnWidth(MeterReadingModel::RoomNumber, 80);
+    m_grid->setColumnWidth(MeterReadingModel::RoomName, 120);
+    m_grid->setColumnWidth(MeterReadingModel::Tenant, 90);
+    m_grid->setColumnWidth(MeterReadingModel::Year, 50);
+    m_grid->setColumnWidth(MeterReadingModel::Month, 45);
     connect(m_model, &MeterReadingModel::readingsChanged, this, &MeterReadingSheetWindow::showTotals);
 
     auto *buttons = new QHBoxLayout;
