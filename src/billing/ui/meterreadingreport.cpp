@@ -34,26 +34,27 @@ std::unique_ptr<BandedReport> blankMeterSheet(const QList<billing::SheetRoom> &r
         {tr("上月电表数"), 95, cell([](Room r) { return lastReading(r.electricity); }), Qt::AlignHCenter},
         {tr("本月电表数"), 95, empty},
         {tr("备注"), 60, empty}};
-    const ReportTable table(0, columns);
+    // The texts stand a little inside their boxes.
+    const ReportTable table(4, columns);
     const QString title = tr("抄表单（%1年%2月）").arg(period.year).arg(period.month, 2, 10, QLatin1Char('0'));
     auto report =
         std::make_unique<BandedReport>(title, BandedReport::a4(QPageLayout::Portrait, QMarginsF(8, 10, 8, 10)));
 
     // Every cell boxed, so that a reading is written by hand into its own box.
-    const auto boxes = [&columns, &table](ReportBand &band, qreal top, qreal bottom) {
+    const auto boxes = [&columns](ReportBand &band, qreal top, qreal bottom) {
         qreal left = 0;
         band.add(ReportItem::line(QPointF(left, top), QPointF(left, bottom)));
         for (const ReportTable::Column &column : columns) {
             left += column.width;
             band.add(ReportItem::line(QPointF(left, top), QPointF(left, bottom)));
         }
-        band.add(table.rule(bottom));
+        band.add(ReportItem::line(QPointF(0, bottom), QPointF(left, bottom)));
     };
 
     ReportBand &header = report->pageHeader();
     header.height = 80;
     header.add(ReportItem::label(QRectF(0, 8, table.width(), 0), title, reportFont(15, true), Qt::AlignHCenter));
-    header.add(table.rule(50));
+    header.add(ReportItem::line(QPointF(0, 50), QPointF(table.width(), 50)));
     table.addHeads(header, 56);
     boxes(header, 50, 80);
 
