@@ -10,6 +10,7 @@
 #include "admin/ui/printsettingswindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "billing/ui/checkoutwindow.h"
+#include "billing/ui/meterreadingsheetwindow.h"
 #include "billing/ui/renewalwindow.h"
 #include "billing/ui/rentoutwindow.h"
 #include "billing/ui/roomchargeswindow.h"
@@ -54,6 +55,7 @@ const MenuWindow menuWindows[] = {
     {"打印信息设置",             QStringLiteral("s_dyxxsz"),   &make<PrintSettingsWindow>},
     {"房间预租管理",             QStringLiteral("s_fjyd"),     &make<ReservationWindow>},
     {"出租续租退租收费管理",     QStringLiteral("s_czxzgl"),   &make<RoomBoardWindow>},
+    {"抄表",                     QStringLiteral("s_cb"),       &make<MeterReadingSheetWindow>},
     {"收费汇总查询",             QStringLiteral("s_sfhzcx"),   &make<ChargeSummaryWindow>},
     {"收费明细查询",             QStringLiteral("s_sfmxcx"),   &make<ChargeLinesWindow>},
     {"房间出租情况查询",         QStringLiteral("s_fjczqkcx"), &make<RentalSituationWindow>},

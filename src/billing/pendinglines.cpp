@@ -8,6 +8,7 @@
 #include "data/textformat.h"
 #include "data/workstationidentity.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace billing {
@@ -135,12 +136,13 @@ std::optional<int> insertReturningKey(const QSqlDatabase &db, const QString &sql
     return iid;
 }
 
-void bindPendingLine(Query &query, const PendingLine &line)
+void bindPendingLine(Query &query, const PendingLine &line, const QString &suffix = QString())
 {
-    bindLineColumns(query, line);
-    query.bind(QStringLiteral("zdlsh"), notNull(line.zdlsh))
-        .bind(QStringLiteral("czy"), notNull(line.czy))
-        .bind(QStringLiteral("tzbz"), line.tzbz.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : line.tzbz);
+    bindLineColumns(query, line, suffix);
+    query.bind(QStringLiteral("zdlsh") + suffix, notNull(line.zdlsh))
+        .bind(QStringLiteral("czy") + suffix, notNull(line.czy))
+        .bind(QStringLiteral("tzbz") + suffix,
+              line.tzbz.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : line.tzbz);
 }
 
 } // namespace
@@ -204,6 +206,57 @@ std::optional<int> PendingLines::insertServer(const PendingLine &line, int local
         error);
 }
 
+// On PostgreSQL the copies go a hundred to a statement, each row answering with its key and the local key it
+// belongs to: a sheet of a whole building is a few dozen round trips instead of thousands. SQLite, a file next to
+// the program, takes them one by one.
+bool PendingLines::insertServerCopies(QList<PendingLine> &written, const QString &identity, QString *error) const
+{
+    if (engineOf(m_server) != Engine::Postgres) {
+        for (PendingLine &line : written) {
+            const std::optional<int> serverIid = insertServer(line, line.iid, identity, error);
+            if (!serverIid)
+                return false;
+            line.serverIid = *serverIid;
+        }
+        return true;
+    }
+    constexpr qsizetype RowsPerStatement = 100;
+    const schema::RowColumns target = schema::PendingLineRow.plus({QStringLiteral("bdiid"), QStringLiteral("gzzid")});
+    QHash<int, PendingLine *> byLocalKey;
+    for (PendingLine &line : written)
+        byLocalKey.insert(line.iid, &line);
+    for (qsizetype first = 0; first < written.size(); first += RowsPerStatement) {
+        const qsizetype count = std::min(RowsPerStatement, written.size() - first);
+        Query insert(m_server, target.insertRowsStatement(count) + QStringLiteral(" returning iid, bdiid"));
+        for (qsizetype row = 0; row < count; ++row) {
+            const PendingLine &line = written.at(first + row);
+            const QString suffix = QString::number(row);
+            bindPendingLine(insert, line, suffix);
+            insert.bind(QStringLiteral("bdiid") + suffix, line.iid).bind(QStringLiteral("gzzid") + suffix, identity);
+        }
+        if (!insert.exec(error))
+            return false;
+        while (insert.next()) {
+            if (PendingLine *line = byLocalKey.value(insert.raw().value(1).toInt()))
+                line->serverIid = insert.raw().value(0).toInt();
+        }
+    }
+    const bool everyKeyRead =
+        std::all_of(written.cbegin(), written.cend(), [](const PendingLine &line) { return line.serverIid > 0; });
+    return everyKeyRead || fail(error, QStringLiteral("无法读取新记录的编号"));
+}
+
+// Each local copy keeps the key of its server copy.
+bool PendingLines::pointLocalCopies(const QList<PendingLine> &written, QString *error) const
+{
+    for (const PendingLine &line : written) {
+        if (!execute(m_local, QStringLiteral("update zf_fjsfmxlsb set bdiid= :bdiid where iid= :iid"),
+                     {{QStringLiteral("bdiid"), line.serverIid}, {QStringLiteral("iid"), line.iid}}, error))
+            return false;
+    }
+    return true;
+}
+
 std::optional<int> PendingLines::add(const PendingLine &line, QString *error) const
 {
     const std::optional<QList<int>> keys = add(QList<PendingLine>{line}, ServerWork(), error);
@@ -234,18 +287,17 @@ std::optional<QList<int>> PendingLines::add(const QList<PendingLine> &lines, con
         }
         for (const PendingLine &line : lines) {
             const std::optional<int> localIid = insertLocal(line, &reason);
-            const std::optional<int> serverIid =
-                localIid ? insertServer(line, *localIid, *identity, &reason) : std::nullopt;
-            if (!serverIid ||
-                !execute(m_local, QStringLiteral("update zf_fjsfmxlsb set bdiid= :bdiid where iid= :iid"),
-                         {{QStringLiteral("bdiid"), *serverIid}, {QStringLiteral("iid"), *localIid}}, &reason)) {
+            if (!localIid) {
                 fail(error, reason);
                 return std::nullopt;
             }
             PendingLine copy = line;
             copy.iid = *localIid;
-            copy.serverIid = *serverIid;
             written << copy;
+        }
+        if (!insertServerCopies(written, *identity, &reason) || !pointLocalCopies(written, &reason)) {
+            fail(error, reason);
+            return std::nullopt;
         }
         if (serverWork && !serverWork(&reason)) {
             fail(error, reason);

@@ -122,6 +122,8 @@ private:
     std::optional<int> insertLocal(const PendingLine &line, QString *error) const;
     std::optional<int> insertServer(const PendingLine &line, int localIid, const QString &identity,
                                     QString *error) const;
+    bool insertServerCopies(QList<PendingLine> &written, const QString &identity, QString *error) const;
+    bool pointLocalCopies(const QList<PendingLine> &written, QString *error) const;
     std::optional<QList<int>> afterFailedServerCommit(const QList<PendingLine> &written, const QString &identity,
                                                       const QString &reason, QString *error) const;
     std::optional<bool> restoreOne(const PendingLine &copy, const QString &identity, QString *error) const;

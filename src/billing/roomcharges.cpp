@@ -9,8 +9,6 @@
 namespace billing {
 namespace {
 
-constexpr int RecentPeriods = 6;
-
 Decimal amountOf(const Query &query, const char *column)
 {
     return Decimal::fromVariant(query.value(QLatin1String(column)));
@@ -103,14 +101,21 @@ std::optional<RoomCharges::Average> RoomCharges::recentConsumption(const QString
     query.bind(QStringLiteral("fjbh"), m_fjbh).bind(QStringLiteral("Sflx"), kind);
     if (!query.exec(error))
         return std::nullopt;
-    Average average;
+    QList<Decimal> consumptions;
+    while (query.next())
+        consumptions << amountOf(query, "sl");
+    return averageOf(consumptions);
+}
+
+std::optional<RoomCharges::Average> RoomCharges::averageOf(const QList<Decimal> &consumptions)
+{
     std::optional<Decimal> sum = Decimal();
-    while (query.next()) {
-        sum = sum + amountOf(query, "sl");
-        ++average.periods;
-    }
-    if (average.periods == 0 || !sum)
+    for (const Decimal &consumption : consumptions)
+        sum = sum + std::optional(consumption);
+    if (consumptions.isEmpty() || !sum)
         return std::nullopt;
+    Average average;
+    average.periods = int(consumptions.size());
     average.sum = *sum;
     // The mean only for the question's text; the comparison itself stays exact (consumption × n > 3 × sum).
     average.mean = Decimal::fromMillionths(sum->millionths() / average.periods).value_or(Decimal());

@@ -87,6 +87,10 @@ public:
         Decimal sum;
     };
     std::optional<Average> recentConsumption(const QString &kind, QString *error = nullptr) const;
+    // How many of the last settled lines the mean is taken over.
+    static constexpr int RecentPeriods = 6;
+    // The mean of those consumptions; nothing without any (or when their sum cannot be kept).
+    static std::optional<Average> averageOf(const QList<Decimal> &consumptions);
 
     std::optional<LeaseInfo> leaseInfo(QString *error = nullptr) const;
 

@@ -27,7 +27,7 @@ const QList<MenuDefinition> &menuCatalogue()
             {QStringLiteral("m_fjsfgl"),
              QStringLiteral("房间收费管理"),
              true,
-             {entry("s_czxzgl", "出租续租退租收费管理")}},
+             {entry("s_czxzgl", "出租续租退租收费管理"), entry("s_cb", "抄表")}},
             {QStringLiteral("m_cxgl"),
              QStringLiteral("查询管理"),
              true,

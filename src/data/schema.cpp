@@ -297,12 +297,6 @@ bool upgradeTo3(const QSqlDatabase &db, QString *error)
            grantNewEntriesToAdmin(db, {QStringLiteral("s_sjbf"), QStringLiteral("s_czrz")}, error);
 }
 
-// Version 9: the day-end report.
-bool upgradeTo9(const QSqlDatabase &db, QString *error)
-{
-    return grantNewEntriesToAdmin(db, {QStringLiteral("s_rjbb")}, error);
-}
-
 // Version 5: userk.yfjejx was numeric(19,4) on PostgreSQL, which drops the fifth and sixth decimals; it becomes
 // numeric like every other amount, its values unchanged. SQLite keeps any number alike.
 bool upgradeTo5(const QSqlDatabase &db, QString *error)
@@ -310,6 +304,18 @@ bool upgradeTo5(const QSqlDatabase &db, QString *error)
     if (engineOf(db) != Engine::Postgres)
         return true;
     return execute(db, QStringLiteral("alter table userk alter column yfjejx type numeric"), {}, error);
+}
+
+// Version 8: the meter-reading sheet (抄表).
+bool upgradeTo8(const QSqlDatabase &db, QString *error)
+{
+    return grantNewEntriesToAdmin(db, {QStringLiteral("s_cb")}, error);
+}
+
+// Version 9: the day-end report.
+bool upgradeTo9(const QSqlDatabase &db, QString *error)
+{
+    return grantNewEntriesToAdmin(db, {QStringLiteral("s_rjbb")}, error);
 }
 
 // Version 10: the contract template's window, granted to admin.
@@ -326,11 +332,7 @@ struct UpgradeStep
 
 // What a version changes beyond the tables, columns and indexes that ensure() adds by itself, in order.
 const UpgradeStep UpgradeSteps[] = {
-    {2, upgradeTo2},
-    {3, upgradeTo3},
-    {5, upgradeTo5},
-    {9, upgradeTo9},
-    {10, upgradeTo10},
+    {2, upgradeTo2}, {3, upgradeTo3}, {5, upgradeTo5}, {8, upgradeTo8}, {9, upgradeTo9}, {10, upgradeTo10},
 };
 
 // Two workstations connecting to an old database at once upgrade one after the other.

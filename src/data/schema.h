@@ -81,9 +81,10 @@ inline const RowColumns ReceiptHeaderRow{QStringLiteral("zf_dyszb"),
 // to admin. 4: the settled lines indexed in the order the line query lists them. 5: userk.yfjejx keeps six decimals
 // on PostgreSQL like the other amounts. 6: the server copy of a pending line names the workstation that wrote it
 // (zf_fjsfmxlsb.gzzid), and a workstation keeps its identity in zf_gzzb. 7: the pending lines indexed by their
-// check-out mark, so that the room board finds the rooms leaving without reading every pending line. 9: the picture
-// printed on arrears notices (zf_dyszb.ckdtp); the day-end report entry granted to admin. 10: the contract template
-// zf_htmb and its window granted to admin; a history row names the document of its rent line (zdlsh).
+// check-out mark, so that the room board finds the rooms leaving without reading every pending line. 8: the
+// meter-reading sheet granted to admin. 9: the picture printed on arrears notices (zf_dyszb.ckdtp); the day-end
+// report entry granted to admin. 10: the contract template zf_htmb and its window granted to admin; a history row
+// names the document of its rent line (zdlsh).
 constexpr int CurrentVersion = 10;
 // Initial password of the built-in operator admin; the login's hint label names it.
 inline constexpr char InitialAdminPassword[] = "1";

@@ -110,7 +110,7 @@ private slots:
         QString error;
         QVERIFY2(s.grants.grantAll("clerk", &error), qPrintable(error));
         const int catalogue = count(s.db, "select count(*) from fcd") + count(s.db, "select count(*) from scd");
-        QCOMPARE(catalogue, 25);
+        QCOMPARE(catalogue, 27);
         QCOMPARE(grantsOf(s.db, "clerk").size(), catalogue);
         QVERIFY(!grantsOf(s.db, "clerk").contains("old"));
         QCOMPARE(grantsOf(s.db, "K"), QStringList{"s_fjyd"});
@@ -161,9 +161,9 @@ private slots:
             QVERIFY(!s.grants.revokeAll(code, &error));
             QCOMPARE(error, QStringLiteral("超级用户不能修改!"));
         }
-        QCOMPARE(grantsOf(s.db, "admin").size(), 25);
+        QCOMPARE(grantsOf(s.db, "admin").size(), 27);
         QVERIFY2(s.grants.revoke("admin", "s_fjxxgl", &error), qPrintable(error));
-        QCOMPARE(grantsOf(s.db, "admin").size(), 24);
+        QCOMPARE(grantsOf(s.db, "admin").size(), 26);
 
         QVERIFY(s.grants.grantAll("clerk", &error));
         QVERIFY(s.grants.revoke("clerk", "s_sqgl", &error));

@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(count(db, "select count(*) from zf_sdfdjb"), 1);
         QCOMPARE(count(db, "select zleft from zf_dyszb"), 2);
         QCOMPARE(count(db, "select count(*) from fcd"), 6);
-        QCOMPARE(count(db, "select count(*) from scd"), 19);
+        QCOMPARE(count(db, "select count(*) from scd"), 21);
         QCOMPARE(count(db, "select count(*) from scd where funcename='s_sjbf'"), 1);
-        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 25);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin'"), 27);
     }
 
     void revokedGrantsStayRevokedOnReconnect_data() { testdb::addEngineRows(); }
@@ -158,14 +158,16 @@ private slots:
         QCOMPARE(after.take("zf_gzzb"), 0);
         // The contract template table comes empty: the default template stands in until one is saved.
         QCOMPARE(after.take("zf_htmb"), 0);
-        // The new audit trail, day-end and contract template entries join the catalogue and are granted to admin
-        // (backup and restore was granted already).
+        // The new audit trail, meter-reading sheet, day-end and contract template entries join the catalogue and are
+        // granted to admin (backup and restore was granted already).
         for (const char *table : {"scd", "yhqxb"}) {
-            QCOMPARE(after.value(table), before.value(table) + 3);
-            after[table] -= 3;
+            QCOMPARE(after.value(table), before.value(table) + 4);
+            after[table] -= 4;
         }
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_htmbsz'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_czrz'"), 1);
+        QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_cb'"), 1);
+        QCOMPARE(count(db, "select count(*) from scd where funcename='s_cb' and ownerename='m_fjsfgl'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_sjbf'"), 1);
         QCOMPARE(count(db, "select count(*) from yhqxb where loginuser='admin' and funcename='s_rjbb'"), 1);
         QCOMPARE(count(db, "select count(*) from scd where funcename='s_czrz' and ownerename='m_xtwh'"), 1);

@@ -109,7 +109,7 @@ private slots:
         chooseOperator(window, "zhang");
         QCOMPARE(box(window, "operatorName")->text(), QStringLiteral("张三"));
         chooseOperator(window, "admin");
-        QCOMPARE(list(window, "currentFunctions")->count(), 25);
+        QCOMPARE(list(window, "currentFunctions")->count(), 27);
     }
 
     // A double click on a menu grants it with its entries, on an entry grants it with its menu; the buttons follow
@@ -154,8 +154,8 @@ private slots:
         GrantsWindow &window = f.window;
         QVERIFY(click(list(window, "mainFunctions"), "系统维护"));
         QTest::mouseClick(button(window, "grantAll"), Qt::LeftButton);
-        QCOMPARE(f.grantsOf("zhang").size(), 25);
-        QCOMPARE(list(window, "currentFunctions")->count(), 25);
+        QCOMPARE(f.grantsOf("zhang").size(), 27);
+        QCOMPARE(list(window, "currentFunctions")->count(), 27);
         QVERIFY(click(list(window, "currentFunctions"), "系统维护"));
         QTest::mouseClick(button(window, "revokeAll"), Qt::LeftButton);
         QCOMPARE(f.prompt.texts(), QStringList{"用户权限删除成功！"});
@@ -191,10 +191,10 @@ private slots:
             QVERIFY(doubleClick(list(window, "currentFunctions"), QString::fromUtf8(caption)));
         QCOMPARE(f.prompt.texts(), QStringList(5, "超级用户不能修改!"));
         QCOMPARE(f.prompt.shown().constFirst().title, QStringLiteral("提示"));
-        QCOMPARE(f.grantsOf("admin").size(), 25);
+        QCOMPARE(f.grantsOf("admin").size(), 27);
 
         QVERIFY(doubleClick(list(window, "currentFunctions"), "房间信息管理"));
-        QCOMPARE(f.grantsOf("admin").size(), 24);
+        QCOMPARE(f.grantsOf("admin").size(), 26);
         QVERIFY(!f.grantsOf("admin").contains("s_fjxxgl"));
     }
 
