@@ -10,7 +10,8 @@
 // The tables of both databases, defined once and created for either engine.
 namespace schema {
 
-enum class ColumnType { Autonumber, Text, Integer, Decimal, Date, DateTime };
+// Binary: bytes kept as they are (bytea on PostgreSQL, blob on SQLite), such as a scanned page.
+enum class ColumnType { Autonumber, Text, Integer, Decimal, Date, DateTime, Binary };
 
 struct Column
 {
@@ -81,8 +82,9 @@ inline const RowColumns ReceiptHeaderRow{QStringLiteral("zf_dyszb"),
 // to admin. 4: the settled lines indexed in the order the line query lists them. 5: userk.yfjejx keeps six decimals
 // on PostgreSQL like the other amounts. 6: the server copy of a pending line names the workstation that wrote it
 // (zf_fjsfmxlsb.gzzid), and a workstation keeps its identity in zf_gzzb. 7: the pending lines indexed by their
-// check-out mark, so that the room board finds the rooms leaving without reading every pending line.
-constexpr int CurrentVersion = 7;
+// check-out mark, so that the room board finds the rooms leaving without reading every pending line. 11: the
+// signed pages of a lease (zf_htfj).
+constexpr int CurrentVersion = 11;
 // Initial password of the built-in operator admin; the login's hint label names it.
 inline constexpr char InitialAdminPassword[] = "1";
 
