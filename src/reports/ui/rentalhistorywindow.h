@@ -16,6 +16,8 @@ public:
     void search();
     // "打印报表": the report over the leases listed, in the print preview.
     void printReport();
+    // "合同附件": the signed copy of the current lease.
+    void showAttachments();
 
 private:
     void buildLayout();
