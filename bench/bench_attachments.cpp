@@ -104,6 +104,9 @@ void BM_BackupRestoreScans(benchmark::State &state)
         return;
     }
     const QString path = s_office->dir.filePath(QStringLiteral("office.ltbak"));
+    // As a backup run does on its own connection: the copy takes as long as it takes.
+    if (s_office->server.engine() == Engine::Postgres)
+        execute(s_office->server.db(), QStringLiteral("set statement_timeout to 0"));
     for (auto _ : state) {
         if (!DatabaseBackup::write(s_office->server.db(), QStringLiteral("bench"), path, {}, &error) ||
             !DatabaseBackup::restore(s_office->server.db(), path, {}, &error)) {

@@ -45,7 +45,7 @@ constexpr int Batch = 500;
 constexpr qsizetype ValuesPerStatement = 4000;
 // Bytes bound to one statement of a restore: rows that carry scanned pages go a few at a time, so that a table
 // of large files never sits in memory whole.
-constexpr qsizetype BytesPerStatement = 16 * 1024 * 1024;
+constexpr qsizetype BytesPerStatement = 4 * 1024 * 1024;
 
 QString tr(const char *text)
 {
