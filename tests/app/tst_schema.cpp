@@ -156,6 +156,8 @@ private slots:
         QCOMPARE(after.take("zf_czrzb"), 0);
         // The workstation identity table of version 6 comes empty; a workstation fills it in its local database.
         QCOMPARE(after.take("zf_gzzb"), 0);
+        // So does the table of a lease's signed pages.
+        QCOMPARE(after.take("zf_htfj"), 0);
         // The new audit trail entry joins the catalogue and is granted to admin (backup and restore was granted
         // already).
         for (const char *table : {"scd", "yhqxb"}) {
@@ -252,7 +254,7 @@ private slots:
 
         QString error;
         QVERIFY2(schema::ensure(db, &error), qPrintable(error));
-        QCOMPARE(schema::storedVersion(db), 7);
+        QCOMPARE(schema::storedVersion(db), schema::CurrentVersion);
         QVERIFY(indexNames(db).contains("ix_zf_fjsfmxlsb_tzbz_fjbh"));
         QCOMPARE(count(db, "select count(*) from zf_fjsfmxlsb"), 3);
         if (engine == Engine::Sqlite) {
