@@ -43,6 +43,9 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int Batch = 500;
 // Values bound to one statement of a restore: many rows a statement, well within what either engine takes.
 constexpr qsizetype ValuesPerStatement = 4000;
+// Bytes bound to one statement of a restore: rows that carry scanned pages go a few at a time, so that a table
+// of large files never sits in memory whole.
+constexpr qsizetype BytesPerStatement = 4 * 1024 * 1024;
 
 QString tr(const char *text)
 {
@@ -85,6 +88,8 @@ QString createInFile(const schema::Table &table)
             type = QStringLiteral("integer primary key");
         else if (column.type == ColumnType::Integer)
             type = QStringLiteral("integer");
+        else if (column.type == ColumnType::Binary)
+            type = QStringLiteral("blob");
         columns << column.name + QLatin1Char(' ') + type;
     }
     return QStringLiteral("create table %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
@@ -119,6 +124,8 @@ QVariant canonical(const QVariant &value, ColumnType type)
             time = QDateTime::fromString(asText, TimeFormat);
         return time.isValid() ? time.toString(TimeFormat) : asText;
     }
+    case ColumnType::Binary:
+        return value.toByteArray();
     case ColumnType::Text:
         break;
     }
@@ -129,6 +136,8 @@ QVariant canonical(const QVariant &value, ColumnType type)
 // from their text as the file keeps them. A null keeps the type of its column.
 QVariant forServer(const QVariant &value, ColumnType type)
 {
+    if (type == ColumnType::Binary)
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(value.toByteArray());
     const bool integer = type == ColumnType::Autonumber || type == ColumnType::Integer;
     if (value.isNull())
         return QVariant(QMetaType(integer ? QMetaType::LongLong : QMetaType::QString));
@@ -137,10 +146,15 @@ QVariant forServer(const QVariant &value, ColumnType type)
 
 void addToChecksum(QCryptographicHash &hash, const QVariant &value)
 {
-    if (value.isNull())
+    if (value.isNull()) {
         hash.addData(QByteArrayView("\x01\x1e"));
-    else
+    } else if (value.metaType().id() == QMetaType::QByteArray) {
+        // A file's bytes as they are: no text stands for them.
+        hash.addData(value.toByteArray());
+        hash.addData(QByteArrayView("\x1f"));
+    } else {
         hash.addData((value.toString() + QChar(0x1f)).toUtf8());
+    }
 }
 
 // A connection of its own on a file, closed when it goes.
@@ -525,12 +539,19 @@ public:
     {
     }
 
-    // The row's values, in the order of the columns; sent when the batch is full.
+    // The row's values, in the order of the columns; sent when the batch is full, by its rows or its bytes.
     bool add(const QSqlQuery &row, QString *error)
     {
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
             m_values << forServer(row.value(int(i)), m_columns.at(i).type);
-        return ++m_rows < m_rowsPerStatement || send(m_full, error);
+            m_bytes += bytesOf(m_values.constLast());
+        }
+        if (++m_rows >= m_rowsPerStatement)
+            return send(m_full, error);
+        if (m_bytes < BytesPerStatement)
+            return true;
+        QSqlQuery fewer(m_server);
+        return send(fewer, error);
     }
     // Sends the rows of the last batch, which is not full.
     bool finish(QString *error)
@@ -540,6 +561,18 @@ public:
     }
 
 private:
+    static qsizetype bytesOf(const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::QByteArray:
+            return value.toByteArray().size();
+        case QMetaType::QString:
+            return value.toString().size() * qsizetype(sizeof(QChar));
+        default:
+            return qsizetype(sizeof(qlonglong));
+        }
+    }
+
     bool send(QSqlQuery &insert, QString *error)
     {
         if (insert.lastQuery().isEmpty()) {
@@ -559,6 +592,7 @@ private:
             return failed(insert, error);
         m_values.clear();
         m_rows = 0;
+        m_bytes = 0;
         return true;
     }
     bool failed(const QSqlQuery &insert, QString *error) const
@@ -573,6 +607,7 @@ private:
     QSqlQuery m_full{m_server};
     QVariantList m_values;
     qsizetype m_rows = 0;
+    qsizetype m_bytes = 0;
 };
 
 bool replaceTable(const QSqlDatabase &server, const QSqlDatabase &file, const schema::Table &table, Progress &progress,

@@ -13,15 +13,11 @@ const QString PendingLines = QStringLiteral("zf_fjsfmxlsb");
 
 const QStringList &SystemInitialisation::clearedTables()
 {
-    static const QStringList tables = {QStringLiteral("zf_fjb"),
-                                       QStringLiteral("zf_fjczbakb"),
-                                       QStringLiteral("zf_fjsfhzb"),
-                                       QStringLiteral("zf_fjsfmxb"),
-                                       PendingLines,
-                                       QStringLiteral("zf_fkxxb"),
-                                       QStringLiteral("zf_sdb"),
-                                       QStringLiteral("zf_spjhb"),
-                                       QStringLiteral("zf_ydb")};
+    static const QStringList tables = {QStringLiteral("zf_fjb"), QStringLiteral("zf_fjczbakb"),
+                                       // The signed copies of the leases go with the history they belong to.
+                                       QStringLiteral("zf_htfj"), QStringLiteral("zf_fjsfhzb"),
+                                       QStringLiteral("zf_fjsfmxb"), PendingLines, QStringLiteral("zf_fkxxb"),
+                                       QStringLiteral("zf_sdb"), QStringLiteral("zf_spjhb"), QStringLiteral("zf_ydb")};
     return tables;
 }
 

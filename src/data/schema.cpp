@@ -37,6 +37,10 @@ Column dateTime(const char *name)
 {
     return {QString::fromLatin1(name), ColumnType::DateTime};
 }
+Column binary(const char *name)
+{
+    return {QString::fromLatin1(name), ColumnType::Binary};
+}
 
 // Columns shared by pending and settled charge lines.
 QList<Column> chargeLineColumns()
@@ -116,6 +120,12 @@ QList<Table> buildTables()
                   text("zdlsh", 16), text("xq")}});
     // 工作站表: in a workstation's local database, its identity (gzzid) made once on the machine named jsjm
     // (计算机名); empty on the server.
+    // 合同附件表: the signed contract of a lease, one row per file (a scanned page or a PDF). bakiid names the
+    // lease by its row of the rental history zf_fjczbakb, fjbh its room; xh orders the pages, wjm is the file's
+    // name, wjlx "图片" or "PDF", wjdx its size in bytes, nr its content; czy and tjsj who added it and when.
+    list.append({QStringLiteral("zf_htfj"),
+                 {autonumber(), integer("bakiid"), text("fjbh"), integer("xh"), text("wjm"), text("wjlx"),
+                  integer("wjdx"), binary("nr"), text("czy"), dateTime("tjsj")}});
     list.append({QStringLiteral("zf_gzzb"), {autonumber(), text("gzzid", 36), text("jsjm")}});
     list.append({QStringLiteral("lanting_schema"), {integer("version")}});
     return list;
@@ -139,6 +149,8 @@ QString columnType(const Column &column, Engine engine)
     case ColumnType::DateTime:
         // "yyyy-mm-dd hh:mm:ss" on SQLite.
         return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("text");
+    case ColumnType::Binary:
+        return pg ? QStringLiteral("bytea") : QStringLiteral("blob");
     }
     return QStringLiteral("text");
 }
@@ -472,6 +484,7 @@ const QList<Index> &indexes()
             index("ix_zf_czrzb_czsj", "zf_czrzb", "czsj"),
             index("ix_zf_fkxxb_fkxm", "zf_fkxxb", "fkxm"),
             index("ix_yhqxb_loginuser", "yhqxb", "loginuser"),
+            index("ix_zf_htfj_bakiid_xh", "zf_htfj", "bakiid, xh"),
         };
         for (Index &documents : all) {
             if (documents.name == QLatin1String("ux_zf_fjsfhzb_fjbh_zdlsh"))

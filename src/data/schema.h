@@ -10,7 +10,8 @@
 // The tables of both databases, defined once and created for either engine.
 namespace schema {
 
-enum class ColumnType { Autonumber, Text, Integer, Decimal, Date, DateTime };
+// Binary: bytes kept as they are (bytea on PostgreSQL, blob on SQLite), such as a scanned page.
+enum class ColumnType { Autonumber, Text, Integer, Decimal, Date, DateTime, Binary };
 
 struct Column
 {
@@ -84,8 +85,8 @@ inline const RowColumns ReceiptHeaderRow{QStringLiteral("zf_dyszb"),
 // check-out mark, so that the room board finds the rooms leaving without reading every pending line. 8: the
 // meter-reading sheet granted to admin. 9: the picture printed on arrears notices (zf_dyszb.ckdtp); the day-end
 // report entry granted to admin. 10: the contract template zf_htmb and its window granted to admin; a history row
-// names the document of its rent line (zdlsh).
-constexpr int CurrentVersion = 10;
+// names the document of its rent line (zdlsh). 11: the signed pages of a lease (zf_htfj).
+constexpr int CurrentVersion = 11;
 // Initial password of the built-in operator admin; the login's hint label names it.
 inline constexpr char InitialAdminPassword[] = "1";
 

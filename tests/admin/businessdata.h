@@ -37,6 +37,10 @@ inline QVariant valueFor(const schema::Table &table, const schema::Column &colum
         return empty ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("2024-02-2%1").arg(row));
     case schema::ColumnType::DateTime:
         return QStringLiteral("2024-03-0%1 09:30:1%1").arg(row);
+    case schema::ColumnType::Binary:
+        // Bytes no text encoding keeps: a zero, a lone 0xff, a byte above 0x7f.
+        return empty ? QVariant(QMetaType(QMetaType::QByteArray))
+                     : QVariant(QByteArray("\x00\xff\x80", 3) + QByteArray::number(row) + QByteArray(300, char(row)));
     }
     return {};
 }
@@ -87,6 +91,8 @@ inline QString shown(const QVariant &value, schema::ColumnType type)
         return value.metaType().id() == QMetaType::QDateTime
                    ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                    : value.toString();
+    case schema::ColumnType::Binary:
+        return QString::fromLatin1(value.toByteArray().toHex());
     default:
         return value.toString();
     }

@@ -8,6 +8,7 @@
 #include "data/query.h"
 #include "data/schema.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -172,6 +173,60 @@ private slots:
                  count(source.db, "select count(*) from zf_czrzb") + 1);
     }
 
+    // Scans of a few megabytes, more than one restore statement takes, come back byte for byte on either engine.
+    void scannedPagesRestoreByteForByte_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<Engine>("target");
+        QTest::newRow("sqlite to sqlite") << Engine::Sqlite << Engine::Sqlite;
+        QTest::newRow("postgres to sqlite") << Engine::Postgres << Engine::Sqlite;
+        QTest::newRow("sqlite to postgres") << Engine::Sqlite << Engine::Postgres;
+    }
+    void scannedPagesRestoreByteForByte()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(Engine, target);
+        if ((engine == Engine::Postgres || target == Engine::Postgres) && !testdb::postgresAvailable())
+            QSKIP("PostgreSQL test server not running (LANTING_TEST_PG_PORT unset)");
+        testdb::ScratchDatabase source(engine);
+        const QSqlDatabase sourceDb = source.open(SourceConnection);
+        QString error;
+        auto digests = [](const QSqlDatabase &db) {
+            QStringList list;
+            Query pages(db, "select iid, wjm, nr from zf_htfj order by iid");
+            if (!pages.exec())
+                list << pages.errorText();
+            while (pages.next())
+                list << pages.text("wjm") + QLatin1Char(':') +
+                            QCryptographicHash::hash(pages.value("nr").toByteArray(), QCryptographicHash::Sha256)
+                                .toHex();
+            return list;
+        };
+        // Seven pages of 3 MB: the restore has to split them over statements by their bytes.
+        for (int page = 1; page <= 7; ++page) {
+            QByteArray bytes(3 * 1024 * 1024, Qt::Uninitialized);
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                bytes[i] = char((i * 7919 + page * 104729) >> 3);
+            QVERIFY2(execute(sourceDb,
+                             "insert into zf_htfj(bakiid,fjbh,xh,wjm,wjlx,wjdx,nr) "
+                             "values(1,'A1',:xh,:wjm,'图片',:size,:nr)",
+                             {{"xh", page},
+                              {"wjm", QStringLiteral("第%1页.jpg").arg(page)},
+                              {"size", bytes.size()},
+                              {"nr", bytes}},
+                             &error),
+                     qPrintable(error));
+        }
+        const QStringList expected = digests(sourceDb);
+        QCOMPARE(expected.size(), 7);
+        const QString path = file(QStringLiteral("pages-%1.ltbak").arg(QTest::currentDataTag()));
+        QVERIFY2(DatabaseBackup::write(sourceDb, "source", path, {}, &error), qPrintable(error));
+        testdb::ScratchDatabase other(target);
+        const QSqlDatabase targetDb = other.open(TargetConnection);
+        QVERIFY2(DatabaseBackup::restore(targetDb, path, {}, &error), qPrintable(error));
+        QCOMPARE(digests(targetDb), expected);
+    }
+
     // Whatever is wrong with the file, the operator hears why and the server keeps every row.
     void unsoundFilesAreRefusedAndChangeNothing_data()
     {
@@ -190,6 +245,7 @@ private slots:
             QTest::addRow("%s: cut short", e) << engine << "truncated" << broken;
             QTest::addRow("%s: pages overwritten", e) << engine << "overwritten" << broken;
             QTest::addRow("%s: a value changed", e) << engine << "edited" << broken;
+            QTest::addRow("%s: a scanned page changed", e) << engine << "page" << broken;
             QTest::addRow("%s: a row removed", e) << engine << "removed" << broken;
             QTest::addRow("%s: a table dropped", e) << engine << "dropped" << broken;
             QTest::addRow("%s: newer program", e) << engine << "newer"
@@ -232,6 +288,8 @@ private slots:
             QVERIFY(backup.write(QByteArray(int(backup.size() / 3), '\xA5')) > 0);
         } else if (damage == "edited") {
             QVERIFY(editFile(path, {"update zf_fjsfhzb set ssje='1000000' where iid=1"}));
+        } else if (damage == "page") {
+            QVERIFY(editFile(path, {"update zf_htfj set nr=x'00ff' || substr(nr, 3) where iid=1"}));
         } else if (damage == "removed") {
             QVERIFY(editFile(path, {"delete from userk where dm='admin'"}));
         } else if (damage == "dropped") {

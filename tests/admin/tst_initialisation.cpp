@@ -65,8 +65,8 @@ private slots:
 
         const QMap<QString, QStringList> after = businessdata::tableRows(office.serverDb);
         const QStringList cleared = SystemInitialisation::clearedTables();
-        QCOMPARE(cleared, QStringList({"zf_fjb", "zf_fjczbakb", "zf_fjsfhzb", "zf_fjsfmxb", "zf_fjsfmxlsb", "zf_fkxxb",
-                                       "zf_sdb", "zf_spjhb", "zf_ydb"}));
+        QCOMPARE(cleared, QStringList({"zf_fjb", "zf_fjczbakb", "zf_htfj", "zf_fjsfhzb", "zf_fjsfmxb", "zf_fjsfmxlsb",
+                                       "zf_fkxxb", "zf_sdb", "zf_spjhb", "zf_ydb"}));
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (cleared.contains(it.key()))
                 QVERIFY2(after.value(it.key()).isEmpty(), qPrintable(it.key()));

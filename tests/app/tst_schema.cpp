@@ -156,8 +156,10 @@ private slots:
         QCOMPARE(after.take("zf_czrzb"), 0);
         // The workstation identity table of version 6 comes empty; a workstation fills it in its local database.
         QCOMPARE(after.take("zf_gzzb"), 0);
-        // The contract template table comes empty: the default template stands in until one is saved.
+        // The contract template table comes empty: the default template stands in until one is saved. So does the
+        // table of a lease's signed pages.
         QCOMPARE(after.take("zf_htmb"), 0);
+        QCOMPARE(after.take("zf_htfj"), 0);
         // The new audit trail, meter-reading sheet, day-end and contract template entries join the catalogue and are
         // granted to admin (backup and restore was granted already).
         for (const char *table : {"scd", "yhqxb"}) {

@@ -12,6 +12,7 @@
 
 namespace {
 std::optional<QString> s_nextName;
+std::optional<QStringList> s_nextNames;
 
 std::optional<QString> takeNextName()
 {
@@ -95,6 +96,25 @@ QString FileChooser::openFileName(QWidget *parent, const QString &title, const Q
     return chosenFile(dialog);
 }
 
+QStringList FileChooser::openFileNames(QWidget *parent, const QString &title, const QString &filter)
+{
+    if (s_nextNames) {
+        const QStringList names = *s_nextNames;
+        s_nextNames.reset();
+        return names;
+    }
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setObjectName(QStringLiteral("openFilesDialog"));
+    prepare(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+void FileChooser::setNextFileNames(const QStringList &names)
+{
+    s_nextNames = names;
+}
+
 void FileChooser::setNextFileName(const QString &name)
 {
     s_nextName = name;
@@ -102,5 +122,5 @@ void FileChooser::setNextFileName(const QString &name)
 
 bool FileChooser::hasNextFileName()
 {
-    return s_nextName.has_value();
+    return s_nextName.has_value() || s_nextNames.has_value();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +16,10 @@ public:
     static QString newFileName(QWidget *parent, const QString &title, const QString &filter, const QString &suffix);
     // An existing file to read.
     static QString openFileName(QWidget *parent, const QString &title, const QString &filter);
+    // Several existing files chosen at once, in the order the dialog gives them; empty when the operator cancels.
+    static QStringList openFileNames(QWidget *parent, const QString &title, const QString &filter);
     static void setNextFileName(const QString &name);
+    // For openFileNames(); an empty list is a cancel.
+    static void setNextFileNames(const QStringList &names);
     static bool hasNextFileName();
 };

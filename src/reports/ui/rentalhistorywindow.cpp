@@ -1,9 +1,11 @@
 #include "reports/ui/rentalhistorywindow.h"
 
 #include "billing/ui/contractdialog.h"
+#include "data/textformat.h"
 #include "platform/prompt.h"
 #include "platform/ui/printoutput.h"
 #include "reports/rentalqueries.h"
+#include "reports/ui/leaseattachmentsdialog.h"
 #include "reports/ui/rentalreports.h"
 #include "rooms/ui/roomcolumns.h"
 
@@ -45,6 +47,7 @@ void RentalHistoryWindow::buildLayout()
                        {tr("导出Excel"), QStringLiteral("export"), [this] { exportGrid(); }},
                        {tr("打印报表"), QStringLiteral("print"), [this] { printReport(); }},
                        {tr("打印合同"), QStringLiteral("printContract"), [this] { printContract(); }},
+                       {tr("合同附件"), QStringLiteral("attachments"), [this] { showAttachments(); }},
                        {tr("返回"), QStringLiteral("back"), [this] { close(); }}});
     strip->addWidget(hint);
     strip->addStretch();
@@ -71,7 +74,25 @@ void RentalHistoryWindow::printReport()
 
 void RentalHistoryWindow::printContract()
 {
-    if (grid()->rowCount() == 0 || grid()->currentRow() < 0)
+    if (grid()->currentRow() < 0) {
+        showMessage(tr("请先查询并选择一条出租记录！"));
         return;
+    }
     ContractDialog::showForHistoryRow(this, grid()->currentValue(QStringLiteral("iid")).toInt());
+}
+
+void RentalHistoryWindow::showAttachments()
+{
+    if (grid()->currentRow() < 0) {
+        showMessage(tr("请先查询并选择一条出租记录！"));
+        return;
+    }
+    const reports::LeaseOfHistory lease{grid()->currentValue(QStringLiteral("iid")).toInt(),
+                                        grid()->currentValue(QStringLiteral("fjbh")).toString(),
+                                        grid()->currentValue(QStringLiteral("fkxm")).toString()};
+    const QString period = tr("%1 至 %2")
+                               .arg(textformat::date(grid()->currentValue(QStringLiteral("ksrq"))),
+                                    textformat::date(grid()->currentValue(QStringLiteral("dqrq"))));
+    LeaseAttachmentsDialog dialog(lease, period, this);
+    dialog.exec();
 }

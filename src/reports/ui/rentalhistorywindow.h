@@ -18,6 +18,8 @@ public:
     void printReport();
     // "打印合同": the contract of the lease chosen in the grid.
     void printContract();
+    // "合同附件": the signed copy of the current lease.
+    void showAttachments();
 
 private:
     void buildLayout();
