@@ -112,6 +112,10 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
         scalar(m_server, QStringLiteral("select count(*) from zf_fjczbakb where fjbh= :fjbh and fkiid= :fkiid"),
                history)
             .toInt();
+    // The signed pages of the leases cancelled go with them: nothing else could reach them.
+    const QString pagesOfHistory = QStringLiteral(" from zf_htfj where bakiid in (select iid from zf_fjczbakb "
+                                                  "where fjbh= :fjbh and fkiid= :fkiid)");
+    const int pages = scalar(m_server, QStringLiteral("select count(*)") + pagesOfHistory, history).toInt();
 
     const std::optional<int> pending = billing::PendingLines::removeRoom(m_local, m_server, fjbh, error);
     if (!pending)
@@ -123,6 +127,7 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
              m_server,
              QStringLiteral("delete from zf_fjsfhzb where fjbh= :fjbh and zdlsh in (%1)").arg(documents->placeholders),
              documents->documentParams(), error)) &&
+        (pages == 0 || execute(m_server, QStringLiteral("delete") + pagesOfHistory, history, error)) &&
         execute(m_server, QStringLiteral("delete from zf_fjczbakb where fjbh= :fjbh and fkiid= :fkiid  "), history,
                 error) &&
         (room.fkiid <= 0 ||
@@ -139,14 +144,15 @@ LettingCancellation::Outcome LettingCancellation::cancel(const QString &fjbh, co
             auditEntry(tr("取消出租"), fjbh,
                        tr("房客：%1（编号%2）；删除待结算收费%3条；删除收费单据%4张（%5）、收费明细%6条，金额%7；"
                           "删除租房记录%8条")
-                           .arg(room.fkxm)
-                           .arg(room.fkiid)
-                           .arg(*pending)
-                           .arg(documents->numbers.size())
-                           .arg(documents->numbers.join(u'、'))
-                           .arg(lineCount)
-                           .arg(lineTotal.toString())
-                           .arg(historyRows)),
+                               .arg(room.fkxm)
+                               .arg(room.fkiid)
+                               .arg(*pending)
+                               .arg(documents->numbers.size())
+                               .arg(documents->numbers.join(u'、'))
+                               .arg(lineCount)
+                               .arg(lineTotal.toString())
+                               .arg(historyRows) +
+                           (pages > 0 ? tr("；删除合同附件%1页").arg(pages) : QString())),
             error);
     if (!written || !server.commit(error))
         return Outcome::Failed;

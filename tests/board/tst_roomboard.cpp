@@ -43,8 +43,11 @@ struct CancellationFixture : BoardFixture
                // tenant's, and one of another room
                settle("R1", "D1", 7, {7, 7}) && settle("R1", "D2", 7, {0}) && settle("R1", "D3", 5, {5}) &&
                settle("R2", "D4", 9, {9}) &&
-               exec(server, "insert into zf_fjczbakb(fjbh,fkiid,fkxm) values('R1',7,'张三'),('R1',5,'钱七'),"
-                            "('R2',9,'王五')");
+               exec(server, "insert into zf_fjczbakb(iid,fjbh,fkiid,fkxm) values(1,'R1',7,'张三'),(2,'R1',5,'钱七'),"
+                            "(3,'R2',9,'王五')") &&
+               // signed pages of this letting and of the earlier tenant's
+               exec(server, "insert into zf_htfj(bakiid,fjbh,xh,wjm) values(1,'R1',1,'p1.png'),(1,'R1',2,'p2.png'),"
+                            "(2,'R1',1,'old.png')");
     }
     bool settle(const QString &fjbh, const QString &zdlsh, int fkiid, const QList<int> &lineKeys)
     {
@@ -60,8 +63,9 @@ struct CancellationFixture : BoardFixture
     {
         QStringList rows;
         const QList<QPair<QSqlDatabase, QString>> tables = {
-            {server, "zf_fjb"},     {server, "zf_fkxxb"},    {server, "zf_fjsfmxlsb"}, {server, "zf_fjsfmxb"},
-            {server, "zf_fjsfhzb"}, {server, "zf_fjczbakb"}, {server, "zf_czrzb"},     {local, "zf_fjsfmxlsb"}};
+            {server, "zf_fjb"},     {server, "zf_fkxxb"},    {server, "zf_fjsfmxlsb"},
+            {server, "zf_fjsfmxb"}, {server, "zf_fjsfhzb"},  {server, "zf_fjczbakb"},
+            {server, "zf_czrzb"},   {local, "zf_fjsfmxlsb"}, {server, "zf_htfj"}};
         for (const auto &[db, table] : tables) {
             Query query(db, "select * from " + table + " order by iid");
             if (!query.exec())
@@ -290,8 +294,12 @@ private slots:
         QCOMPARE(f.texts(f.server, "select zdlsh from zf_fjsfmxb order by iid"), (QStringList{"D3", "D4"}));
         QCOMPARE(f.texts(f.server, "select fjbh || fkiid from zf_fjczbakb order by iid"), (QStringList{"R15", "R29"}));
         QCOMPARE(f.texts(f.server, "select czdz || '|' || fjbh from zf_czrzb"), QStringList{"取消出租|R1"});
+        // The cancelled lease's signed pages go with it; the earlier tenant's stay.
+        QCOMPARE(f.texts(f.server, "select wjm from zf_htfj order by iid"), QStringList{"old.png"});
         const QString details = f.texts(f.server, "select xq from zf_czrzb").value(0);
-        QVERIFY2(details.contains("张三") && details.contains("D1") && details.contains("D2"), qPrintable(details));
+        QVERIFY2(details.contains("张三") && details.contains("D1") && details.contains("D2") &&
+                     details.contains("合同附件2页"),
+                 qPrintable(details));
     }
 
     void cancelRefused()
@@ -314,8 +322,9 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("event"); // empty: the commit is refused
         const QList<QPair<QString, QString>> faults = {
-            {"zf_fjsfmxlsb", "delete"}, {"zf_fjsfmxb", "delete"}, {"zf_fjsfhzb", "delete"}, {"zf_fjczbakb", "delete"},
-            {"zf_fkxxb", "update"},     {"zf_fjb", "update"},     {"zf_czrzb", "insert"},   {"zf_fjb", ""}};
+            {"zf_fjsfmxlsb", "delete"}, {"zf_fjsfmxb", "delete"}, {"zf_fjsfhzb", "delete"},
+            {"zf_fjczbakb", "delete"},  {"zf_htfj", "delete"},    {"zf_fkxxb", "update"},
+            {"zf_fjb", "update"},       {"zf_czrzb", "insert"},   {"zf_fjb", ""}};
         for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
             for (const auto &[table, event] : faults)
                 QTest::addRow("%s %s %s", engine == Engine::Sqlite ? "sqlite" : "postgres", qPrintable(table),
