@@ -1,5 +1,6 @@
 #include "billing/leasecontract.h"
 
+#include "admin/receiptheader.h"
 #include "billing/lease.h"
 #include "billing/receipt.h"
 #include "data/decimal.h"
@@ -136,11 +137,11 @@ std::optional<ContractValues> LeaseContracts::forHistoryRow(int iid, QString *er
 
 bool LeaseContracts::addOffice(ContractValues &values, QString *error) const
 {
-    Query office(m_db, QStringLiteral("select gsmc from zf_dyszb order by iid"));
-    if (!office.exec(error))
-        return false;
-    if (office.next())
-        values.insert(QStringLiteral("出租方"), office.text(QStringLiteral("gsmc")));
+    QString failure;
+    const ReceiptHeader office = ReceiptHeader::read(m_db, &failure);
+    if (!failure.isEmpty())
+        return fail(error, failure);
+    values.insert(QStringLiteral("出租方"), office.gsmc);
     return true;
 }
 

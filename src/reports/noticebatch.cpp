@@ -1,7 +1,9 @@
 #include "reports/noticebatch.h"
 
+#include "admin/receiptheader.h"
 #include "app/operatorcontext.h"
 #include "data/query.h"
+#include "data/refusal.h"
 #include "data/textformat.h"
 #include "reports/meterquery.h"
 
@@ -71,18 +73,14 @@ ArrearsNotices::ArrearsNotices(QSqlDatabase server) : m_server(std::move(server)
 
 std::optional<NoticeOffice> ArrearsNotices::readOffice(QString *error) const
 {
-    Query query(m_server, QStringLiteral("select * from zf_dyszb order by iid"));
-    if (!query.exec(error))
+    QString failure;
+    const ReceiptHeader header = ReceiptHeader::read(m_server, &failure);
+    if (!failure.isEmpty()) {
+        fail(error, failure);
         return std::nullopt;
-    NoticeOffice office;
-    if (query.next()) {
-        office.gsmc = query.text(QStringLiteral("gsmc"));
-        office.gsdh = query.text(QStringLiteral("gsdh"));
-        office.gsdz = query.text(QStringLiteral("gsdz"));
-        office.gsqt = query.text(QStringLiteral("gsqt"));
-        office.picture = QByteArray::fromBase64(query.text(QStringLiteral("ckdtp")).toLatin1());
     }
-    return office;
+    return NoticeOffice{header.gsmc, header.gsdh, header.gsdz, header.gsqt,
+                        QByteArray::fromBase64(header.ckdtp.toLatin1())};
 }
 
 std::optional<NoticeBatch> ArrearsNotices::read(const QStringList &rooms, const QDate &payBy, QString *error) const

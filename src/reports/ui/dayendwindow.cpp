@@ -1,8 +1,8 @@
 #include "reports/ui/dayendwindow.h"
 
+#include "admin/receiptheader.h"
 #include "app/databaseconnections.h"
 #include "app/operatorcontext.h"
-#include "data/query.h"
 #include "data/ui/datefield.h"
 #include "data/ui/fieldcheck.h"
 #include "platform/clock.h"
@@ -45,8 +45,7 @@ QTableWidgetItem *cell(const QString &text, bool figure = false)
 
 QString officeName()
 {
-    return scalar(databaseConnections()->adoacccon(), QStringLiteral("select gsmc from zf_dyszb order by iid"))
-        .toString();
+    return ReceiptHeader::read(databaseConnections()->adoacccon()).gsmc;
 }
 
 } // namespace
