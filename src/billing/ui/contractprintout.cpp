@@ -18,12 +18,10 @@ ContractPrintout::ContractPrintout(const QString &html, const QString &name)
     : m_document(std::make_unique<QTextDocument>()), m_name(name)
 {
     // The template's own fonts win; text without one prints in the font of the receipts.
-    QFont font = reportFont(11);
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    const QFont font = unshaped(reportFont(11));
     m_document->setDefaultFont(font);
     m_document->setHtml(html);
-    // Shaped Latin text in Noto CJK uses glyphs that Qt's PDF writer cannot map back to characters: the digits of
-    // "B-202" would vanish from the PDF's text. A contract needs no shaping.
+    // The template's own fonts are unshaped too (see unshaped()).
     QTextCharFormat unshaped;
     unshaped.setFontStyleStrategy(font.styleStrategy());
     QTextCursor all(m_document.get());

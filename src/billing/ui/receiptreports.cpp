@@ -46,8 +46,7 @@ QFont fittingFont(qreal points, const QStringList &texts, qreal width)
         image.setDotsPerMeterY(qRound(reportunits::PixelsPerInch / 0.0254));
         return image;
     }();
-    QFont font = reportFont(points);
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    QFont font = unshaped(reportFont(points));
     const auto widest = [&texts, &font] {
         const QFontMetricsF metrics(font, &ruler);
         qreal widest = 0;

@@ -84,10 +84,7 @@ void drawItem(QPainter &painter, const DeviceMapping &mapping, const ReportItem 
         painter.drawImage(target, item.image);
         return;
     }
-    // Shaped Latin text in Noto CJK uses glyphs that Qt's PDF writer cannot map back to characters: digits
-    // after a letter would vanish from the PDF's text. The reports need no shaping.
-    QFont font = item.font;
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    const QFont font = unshaped(item.font);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, painter.device());
@@ -108,6 +105,12 @@ void drawBand(QPainter &painter, const DeviceMapping &mapping, const ReportBand 
 }
 
 } // namespace
+
+QFont unshaped(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
 
 QFont reportFont(qreal pointSize, bool bold)
 {

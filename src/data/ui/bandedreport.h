@@ -30,6 +30,9 @@ constexpr qreal toMillimetres(qreal pixels)
 
 // "宋体" at the given size; where it is not installed, Noto Serif CJK SC stands in.
 QFont reportFont(qreal pointSize = 9, bool bold = false);
+// The font as printed text is drawn: without shaping. Shaped Latin text in Noto CJK uses glyphs that Qt's PDF writer
+// cannot map back to characters, so that digits after a letter ("B-202") would vanish from a PDF's text.
+QFont unshaped(QFont font);
 
 // Where drawing stands: the data row of the detail band (-1 elsewhere), the page (from 1) and the page count.
 struct ReportContext
