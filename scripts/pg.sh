@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # A PostgreSQL server of our own:
-#   scripts/pg.sh start DATADIR PORT | stop DATADIR
-#   scripts/pg.sh standby PRIMARY PRIMARY_PORT STANDBY_DATADIR STANDBY_PORT | promote DATADIR | sync DATADIR on|off
+#   scripts/pg.sh start DATADIR PORT [scratch] | stop DATADIR
+#   scripts/pg.sh standby PRIMARY PRIMARY_PORT STANDBY_DATADIR STANDBY_PORT [scratch] | promote DATADIR
+#   scripts/pg.sh sync DATADIR on|off
 # Listens on 127.0.0.1:PORT (or on the listen_addresses set in DATADIR/postgresql.conf) with the role sa
 # (password 580947) and the database ltczgl. PostgreSQL refuses to run as root, so under root it runs as the
 # user postgres.
+# A server flushes every commit to disk. scratch starts one for tests whose data may be thrown away: it does not
+# flush (fsync=off), which is faster, but a machine that stops may leave its database broken. Never for an office.
 # standby copies a running server by streaming replication into STANDBY_DATADIR and starts it as a hot standby
 # that follows it; PRIMARY is the running server's data directory on this machine, or its host name or IP. sync on
 # makes the server of DATADIR confirm each commit only once the standby holds it; sync off lets it go on alone
@@ -23,9 +26,14 @@ as_owner() {
 }
 
 start() {
-    local datadir port
+    local datadir port flush=""
     datadir=$(realpath -m "$1")
     port=$2
+    case "${3:-}" in
+        "") ;;
+        scratch) flush="-c fsync=off" ;;
+        *) echo "未知的选项：$3（只能是 scratch）" >&2; exit 2 ;;
+    esac
     mkdir -p "$datadir"
     [[ $(id -u) -eq 0 ]] && chown postgres:postgres "$datadir" && chmod 700 "$datadir"
     if [[ ! -f "$datadir/PG_VERSION" ]]; then
@@ -37,7 +45,7 @@ start() {
     local listen="-c listen_addresses=127.0.0.1"
     grep -Eq '^[[:space:]]*listen_addresses[[:space:]]*=' "$datadir/postgresql.conf" && listen=""
     as_owner "$bindir/pg_ctl" -D "$datadir" -l "$datadir/server.log" -w -t 60 \
-        -o "-p $port -k $datadir $listen -c fsync=off" start >/dev/null
+        -o "-p $port -k $datadir $listen $flush" start >/dev/null
     local psql=("$bindir/psql" -h "$datadir" -p "$port" -U postgres -v ON_ERROR_STOP=1 -qAt)
     if [[ -z $(as_owner "${psql[@]}" -d postgres -c "select 1 from pg_roles where rolname='sa'") ]]; then
         as_owner "${psql[@]}" -d postgres -c "create role sa login superuser password '580947'"
@@ -100,7 +108,7 @@ standby() {
     # A promoted standby must not wait for a standby of its own: the primary's setting stays behind.
     as_owner sed -i '/^synchronous_standby_names/d' "$datadir/postgresql.auto.conf"
     as_owner truncate -s 0 "$datadir/server.log"
-    start "$datadir" "$port" >/dev/null
+    start "$datadir" "$port" "${5:-}" >/dev/null
     # Only a standby that streams can be named for synchronous commits: wait until it does.
     wait_for "$datadir" "select status from pg_stat_wal_receiver" streaming
     echo "备用服务器已在端口 $port 运行，跟随 $host:$primary_port（数据：$datadir）"
@@ -142,14 +150,15 @@ sync_standby() {
 }
 
 case "${1:-}" in
-    start) start "$2" "$3" ;;
+    start) start "$2" "$3" "${4:-}" ;;
     stop) stop "$2" ;;
-    standby) standby "$2" "$3" "$4" "$5" ;;
+    standby) standby "$2" "$3" "$4" "$5" "${6:-}" ;;
     promote) promote "$2" ;;
     sync) sync_standby "$2" "$3" ;;
     *)
-        echo "用法：$0 start DATADIR PORT | stop DATADIR | standby PRIMARY PRIMARY_PORT STANDBY_DATADIR STANDBY_PORT" \
-            "| promote DATADIR | sync DATADIR on|off" >&2
+        echo "用法：$0 start DATADIR PORT [scratch] | stop DATADIR" \
+            "| standby PRIMARY PRIMARY_PORT STANDBY_DATADIR STANDBY_PORT [scratch] | promote DATADIR" \
+            "| sync DATADIR on|off" >&2
         exit 2
         ;;
 esac

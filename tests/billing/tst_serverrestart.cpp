@@ -62,7 +62,13 @@ class TestServerRestart : public QObject
     int m_port = 0;
     bool m_started = false;
 
-    bool start() { return throwawayserver::pgScript({QStringLiteral("start"), m_data, QString::number(m_port)}); }
+    bool start(const QString &kind = QStringLiteral("scratch"))
+    {
+        QStringList arguments{QStringLiteral("start"), m_data, QString::number(m_port)};
+        if (!kind.isEmpty())
+            arguments << kind;
+        return throwawayserver::pgScript(arguments);
+    }
     bool crashAndRestart() { return throwawayserver::crash(m_bin, m_data) && start(); }
     ConnectionTarget target() const
     {
@@ -133,6 +139,25 @@ private slots:
         // The handle the windows hold is the one that works again.
         QCOMPARE(w.data.adoacccon().connectionName(), DatabaseConnections::MainConnection);
         QVERIFY(w.server.isOpen());
+    }
+
+    // The office's server flushes every commit to disk; only a test's scratch server may skip it.
+    void onlyAScratchServerSkipsFlushing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fsync");
+        QTest::newRow("the office's server") << QString() << "on";
+        QTest::newRow("a scratch server") << "scratch" << "off";
+    }
+    void onlyAScratchServerSkipsFlushing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fsync);
+        QVERIFY(throwawayserver::pgScript({QStringLiteral("stop"), m_data}));
+        QVERIFY(m_started = start(kind));
+        Workstation w(target());
+        QVERIFY2(w.ready(), w.failure());
+        QCOMPARE(scalar(w.server, QStringLiteral("show fsync")).toString(), fsync);
     }
 };
 

@@ -138,10 +138,11 @@ private slots:
         m_primaryPort = throwawayserver::freePort();
         m_standbyPort = throwawayserver::freePort();
         QVERIFY(m_primaryPort > 0 && m_standbyPort > 0 && m_primaryPort != m_standbyPort);
-        QVERIFY(throwawayserver::pgScript({QStringLiteral("start"), primaryDir(), QString::number(m_primaryPort)}));
+        QVERIFY(throwawayserver::pgScript(
+            {QStringLiteral("start"), primaryDir(), QString::number(m_primaryPort), QStringLiteral("scratch")}));
         QVERIFY(prepareRooms());
         QVERIFY(throwawayserver::pgScript({QStringLiteral("standby"), primaryDir(), QString::number(m_primaryPort), standbyDir(),
-                          QString::number(m_standbyPort)}));
+                          QString::number(m_standbyPort), QStringLiteral("scratch")}));
         QVERIFY(throwawayserver::pgScript({QStringLiteral("sync"), primaryDir(), QStringLiteral("on")}));
     }
 
