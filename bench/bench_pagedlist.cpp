@@ -24,11 +24,8 @@ struct Volume
     Volume()
     {
         QString error;
+        // Filled and vacuumed: the visibility map is set, so that a read of the index alone need not visit the rows.
         ready = db.isReady() && db.fillSettledLines(Lines, 5000, 0, &error);
-        // As the server's autovacuum leaves a table that has stopped growing: its visibility map set, so that a
-        // read of the index alone need not visit the rows.
-        if (ready && db.engine() == Engine::Postgres)
-            ready = execute(db.db(), QStringLiteral("vacuum analyze zf_fjsfmxb"), {}, &error);
         if (!ready)
             qWarning() << "lines:" << error;
     }

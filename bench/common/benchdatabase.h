@@ -53,7 +53,8 @@ public:
     const char *engineName() const { return m_target.engine == Engine::Postgres ? "PostgreSQL" : "SQLite"; }
 
     // count settled lines over rooms R0001 to R<rooms>, four to a document, dated over the last 400 days, every
-    // eighth an electricity line. Room R0001 gets `firstRoomLines` of them on top.
+    // eighth an electricity line. Room R0001 gets `firstRoomLines` of them on top. On PostgreSQL the tables are then
+    // vacuumed and analysed, as a restore leaves them and autovacuum would later.
     bool fillSettledLines(int count, int rooms, int firstRoomLines, QString *error) const
     {
         const bool pg = engine() == Engine::Postgres;
@@ -85,7 +86,7 @@ public:
                execute(db(), documents, {{"last", count / 4 - 1}}, error) &&
                (firstRoomLines == 0 ||
                 execute(db(), lines.arg(QStringLiteral("'R0001'")), {{"last", firstRoomLines - 1}}, error)) &&
-               transaction.commit(error) && (!pg || execute(db(), QStringLiteral("analyze"), {}, error));
+               transaction.commit(error) && (!pg || execute(db(), QStringLiteral("vacuum analyze"), {}, error));
     }
 
     // The server's own time, in milliseconds, for the statements of this connection so far: the durations the

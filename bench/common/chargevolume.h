@@ -166,13 +166,14 @@ inline bool fillVolumeHistory(const BenchDatabase &db, const ChargeVolume &v, QS
                    {{QStringLiteral("last"), v.rooms * 4 - 1}, {QStringLiteral("lastDay"), v.lastDay}}, error);
 }
 
-// Fills an empty server database with the whole volume, in one transaction, and refreshes the planner's statistics.
+// Fills an empty server database with the whole volume, in one transaction, then vacuums and analyses it as a
+// restore does (and autovacuum would, later).
 inline bool fillChargeVolume(const BenchDatabase &db, const ChargeVolume &v, QString *error)
 {
     Transaction transaction(db.db());
     return fillVolumeRooms(db, v, error) && fillVolumeDocuments(db, v, error) && fillVolumePending(db, v, error) &&
            fillVolumeHistory(db, v, error) && transaction.commit(error) &&
-           (db.engine() != Engine::Postgres || execute(db.db(), QStringLiteral("analyze"), {}, error));
+           (db.engine() != Engine::Postgres || execute(db.db(), QStringLiteral("vacuum analyze"), {}, error));
 }
 
 } // namespace benchsupport

@@ -690,13 +690,9 @@ QString restoreDetails(const QString &path, const BackupHeader &header)
 }
 
 bool replaceServerData(const QSqlDatabase &server, const QSqlDatabase &file, const QString &path,
-                       const BackupHeader &header, const BackupProgress &report, QString *error)
+                       const BackupHeader &header, Progress &progress, QString *error)
 {
     const QList<schema::Table> tables = carriedTables();
-    const std::optional<qint64> total = rowCount(file, tables, error);
-    if (!total)
-        return false;
-    Progress progress(report, *total);
     // Other workstations learn that a restore runs; it stays announced until the transaction has ended.
     RestoreLock lock;
     if (!lock.take(server, error))
@@ -714,6 +710,21 @@ bool replaceServerData(const QSqlDatabase &server, const QSqlDatabase &file, con
     return continueKeys(server, tables, error) &&
            writeAudit(server, auditEntry(tr("数据恢复"), QString(), restoreDetails(path, header)), error) &&
            (progress.tell() || stopped(error)) && transaction.commit(error);
+}
+
+// Every row a restore wrote is new to PostgreSQL: not yet known to be visible to all, and the planner has no
+// figures for it. Until autovacuum comes by, a long list then reads the table row by row instead of its index alone.
+// The restore does that work at once. The data is committed by then: a failure here only leaves it to autovacuum.
+void tidyAfterRestore(const QSqlDatabase &server, Progress &progress)
+{
+    if (engineOf(server) != Engine::Postgres)
+        return;
+    progress.stage(tr("正在整理数据表 …"));
+    for (const schema::Table &table : carriedTables()) {
+        QString reason;
+        if (!execute(server, QStringLiteral("vacuum (analyze) %1").arg(table.name), {}, &reason))
+            qWarning().noquote() << "vacuum after restore:" << table.name << reason;
+    }
 }
 } // namespace
 
@@ -788,5 +799,12 @@ bool DatabaseBackup::restore(const QSqlDatabase &server, const QString &path, co
     QString failure;
     if (header->schemaVersion < schema::CurrentVersion && !schema::ensure(copy.db(), &failure))
         return fail(error, tr("备份文件无法升级到当前的数据库版本：%1").arg(failure));
-    return replaceServerData(server, copy.db(), path, *header, progress, error);
+    const std::optional<qint64> total = rowCount(copy.db(), carriedTables(), error);
+    if (!total)
+        return false;
+    Progress replacing(progress, *total);
+    if (!replaceServerData(server, copy.db(), path, *header, replacing, error))
+        return false;
+    tidyAfterRestore(server, replacing);
+    return true;
 }

@@ -137,6 +137,9 @@ private slots:
         QCOMPARE(count(server.db, "select count(*) from zf_czrzb where czdz='系统初始化'"), 1);
         QCOMPARE(count(server.db, "select count(*) from zf_czrzb where czdz='数据恢复'"), 1);
         QVERIFY(scalar(server.db, "select xq from zf_czrzb where czdz='数据恢复'").toString().contains("2024-05-06"));
+        // On PostgreSQL the restored rows are vacuumed and counted at once, as lists read them by their index alone.
+        if (engine == Engine::Postgres)
+            QVERIFY(count(server.db, "select relallvisible from pg_class where relname='zf_fjsfmxb'") > 0);
 
         const int lastKey = count(server.db, "select max(iid) from zf_fjb");
         QVERIFY(execute(server.db, "insert into zf_fjb(fjbh) values('新房')", {}, &error));
