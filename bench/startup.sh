@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the program beside a minimal Qt Widgets program that shows one empty window, in the same run on the
 # same virtual display with a window manager: the wall time from process start (library loading included) until
-# the program's login, or the empty window, is shown, and the peak memory (maximum resident set). The two run in turn, so that a busy moment of the machine falls on both alike.
+# the program's login, or the empty window, is shown, and the peak memory (maximum resident set). The minimal
+# program also runs showing one line of Chinese (--label): drawing Chinese at all loads the CJK font and the text
+# stack, which the empty window never does. They run in turn, so that a busy moment of the machine falls on all alike.
 # Usage: bench/startup.sh [runs]       (needs xvfb, openbox and GNU time: apt-get install xvfb openbox time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,18 +44,20 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 # A first run of each warms the file cache (and makes the program folder).
 measure "$minimal" >/dev/null
+measure "$minimal" --label >/dev/null
 measure "$program" --startup-probe >/dev/null
 for _ in $(seq "$runs"); do
     measure "$minimal" >>"$work/minimal"
+    measure "$minimal" --label >>"$work/label"
     measure "$program" --startup-probe >>"$work/program"
 done
 
 report() {
-    local minimal=$1 program=$2 what=$3 unit=$4
-    awk -v m="$minimal" -v p="$program" -v w="$what" -v u="$unit" \
-        'BEGIN {printf "%-22s minimal %6d %s   program %6d %s   ratio %.2f (goal <= 1.30)\n", w, m, u, p, u, p / m}'
+    local minimal=$1 label=$2 program=$3 what=$4 unit=$5
+    awk -v m="$minimal" -v l="$label" -v p="$program" -v w="$what" -v u="$unit" \
+        'BEGIN {printf "%-22s minimal %6d %s   one Chinese line %6d %s (%.2f)   program %6d %s   ratio %.2f (goal <= 1.30)\n",
+                w, m, u, l, u, l / m, p, u, p / m}'
 }
-report "$(cut -d' ' -f1 "$work/minimal" | median)" "$(cut -d' ' -f1 "$work/program" | median)" \
-    "start-up (median)" ms
-report "$(cut -d' ' -f2 "$work/minimal" | median)" "$(cut -d' ' -f2 "$work/program" | median)" \
-    "peak memory (median)" KiB
+column() { cut -d' ' -f"$1" "$work/$2" | median; }
+report "$(column 1 minimal)" "$(column 1 label)" "$(column 1 program)" "start-up (median)" ms
+report "$(column 2 minimal)" "$(column 2 label)" "$(column 2 program)" "peak memory (median)" KiB

@@ -98,13 +98,14 @@ QList<QSqlRecord> PagedQueryModel::readPage(int number) const
     const int end = qMin(first + m_pageSize, m_rows);
     QList<QSqlRecord> rows;
     rows.reserve(end - first);
-    const Start start = nearestStart(first, end);
+    const bool postgres = engineOf(m_db) == Engine::Postgres;
+    const Start start = postgres ? startOnServer(first, end) : nearestStart(first, end);
     QVariantMap params = m_statement.params;
     QString sql;
     QSqlRecord before;
     // Far from any known row, PostgreSQL skips the rows along its index of the order's columns alone far faster
     // than whole rows; SQLite skips whole rows faster than it reads the two statements.
-    const bool skipKeysFirst = !start.from && start.skipped > m_pageSize && engineOf(m_db) == Engine::Postgres;
+    const bool skipKeysFirst = !start.from && start.skipped > m_pageSize && postgres;
     if (skipKeysFirst && readKeysBefore(start, &before))
         sql = m_order.after(before, start.backwards, end - first, 0, &params);
     else if (start.from)
@@ -124,16 +125,36 @@ QList<QSqlRecord> PagedQueryModel::readPage(int number) const
     return rows;
 }
 
+PagedQueryModel::Start PagedQueryModel::nearestEnd(int first, int end) const
+{
+    const qint64 fromBottom = m_rows - end;
+    if (m_order.isValid() && fromBottom < first)
+        return {true, fromBottom, nullptr};
+    return {false, first, nullptr};
+}
+
+// Skipping along the index of the order's columns alone from an end is about four times as fast as skipping whole
+// rows from a row read before (measured over a million lines): a page in the middle is read from an end, unless
+// a row read before is much nearer.
+PagedQueryModel::Start PagedQueryModel::startOnServer(int first, int end) const
+{
+    constexpr qint64 KeysFasterBy = 4;
+    const Start nearest = nearestStart(first, end);
+    const Start fromEnd = nearestEnd(first, end);
+    if (nearest.from && nearest.skipped > m_pageSize && fromEnd.skipped < nearest.skipped * KeysFasterBy)
+        return fromEnd;
+    return nearest;
+}
+
 PagedQueryModel::Start PagedQueryModel::nearestStart(int first, int end) const
 {
-    Start best{false, first, nullptr};
+    Start best = nearestEnd(first, end);
     if (!m_order.isValid())
         return best;
     const auto consider = [&best](bool backwards, qint64 skipped, const QSqlRecord *from) {
         if (skipped < best.skipped)
             best = {backwards, skipped, from};
     };
-    consider(true, m_rows - end, nullptr);
     const int number = first / m_pageSize;
     auto next = m_edges.upperBound(number);
     if (next != m_edges.cend())

@@ -56,6 +56,10 @@ private:
     const QList<QSqlRecord> *page(int number) const;
     QList<QSqlRecord> readPage(int number) const;
     Start nearestStart(int first, int end) const;
+    // The nearer end of the list; only forwards from the top when the order is not understood.
+    Start nearestEnd(int first, int end) const;
+    // Where PostgreSQL reads the page from fastest.
+    Start startOnServer(int first, int end) const;
     // The order's columns of the row next to the page on the side it is read from.
     bool readKeysBefore(const Start &start, QSqlRecord *row) const;
     bool readRows(const QString &sql, const QVariantMap &params, QList<QSqlRecord> *rows) const;
