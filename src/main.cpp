@@ -4,6 +4,7 @@
 #include "app/programsettings.h"
 #include "app/setup.h"
 #include "app/translations.h"
+#include "app/ui/logindialog.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/windowcatalogue.h"
 #include "platform/prompt.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -45,6 +47,30 @@ int runBackup(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return runBackupCommand(QCoreApplication::arguments());
 }
+
+// Watches for the login's first paint; once it is done, says how long the start took and ends the program.
+class StartupProbe : public QObject
+{
+public:
+    explicit StartupProbe(const QElapsedTimer &sinceStart) : m_sinceStart(sinceStart) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted && qobject_cast<LoginDialog *>(watched)) {
+            m_painted = true;
+            QTimer::singleShot(0, qApp, [this] {
+                std::printf("login shown after %lld ms\n", static_cast<long long>(m_sinceStart.elapsed()));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_sinceStart;
+    bool m_painted = false;
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,14 +101,12 @@ int main(int argc, char **argv)
 
     DatabaseConnections data;
     MainWindow frame(data, &settings);
-    // --startup-probe: show the login at once, report the time since process start, and end.
+    // --startup-probe: show the login at once, report the time since process start once it has been painted, and
+    // end.
+    StartupProbe probe(sinceStart);
     if (hasOption(argc, argv, "--startup-probe")) {
         frame.loginTimer().setInterval(0);
-        QObject::connect(&frame, &MainWindow::loginShown, &app, [&] {
-            std::printf("login shown after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
+        app.installEventFilter(&probe);
     }
     // Without a window manager (a bare X server) maximising does nothing; start with the screen's size.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

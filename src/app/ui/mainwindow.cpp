@@ -233,7 +233,6 @@ void MainWindow::runLogin()
         applyPermissions(LoginService::grantedFunctions(m_data.adoacccon(), currentOperator().OperatorCode));
     });
     connect(&login, &LoginDialog::attemptFinished, this, &MainWindow::afterLoginAttempt);
-    QTimer::singleShot(0, this, &MainWindow::loginShown);
     login.exec();
     if (!currentOperator().LoginOk)
         close();

@@ -43,10 +43,6 @@ public:
     QString statusOperator() const;
     QString statusDate() const;
 
-signals:
-    // The login window is on screen (used to measure the start-up time).
-    void loginShown();
-
 protected:
     void showEvent(QShowEvent *event) override;
 
