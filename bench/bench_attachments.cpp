@@ -123,7 +123,5 @@ BENCHMARK(BM_BackupRestoreScans)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Office office;
-    s_office = &office;
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runOver(argc, argv, s_office);
 }

@@ -98,7 +98,5 @@ BENCHMARK(BM_TotalOfAllDocuments)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Ledger ledger;
-    s_ledger = &ledger;
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runOver(argc, argv, s_ledger);
 }

@@ -115,7 +115,5 @@ BENCHMARK(BM_RentOut)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Office office;
-    s_office = &office;
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runOver(argc, argv, s_office);
 }

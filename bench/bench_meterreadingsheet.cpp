@@ -131,7 +131,5 @@ BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Office office;
-    s_office = &office;
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runOver(argc, argv, s_office);
 }

@@ -135,7 +135,5 @@ BENCHMARK(BM_ScrollBackFromEnd)->Unit(benchmark::kMillisecond)->Iterations(50);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Volume volume;
-    s_volume = &volume;
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runOver(argc, argv, s_volume);
 }

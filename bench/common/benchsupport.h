@@ -20,6 +20,16 @@ inline int runBenchmarks(int &argc, char **argv)
     return 0;
 }
 
+// Makes the program's one fixture (once the Qt application object exists), lets the benchmarks reach it through
+// `global`, and runs them.
+template <typename Fixture>
+int runOver(int &argc, char **argv, Fixture *&global)
+{
+    Fixture fixture;
+    global = &fixture;
+    return runBenchmarks(argc, argv);
+}
+
 // Rooms A0004, B0001, C0002, ...: one room in four begins with each of the letters A to D.
 inline bool fillRooms(const QSqlDatabase &db, int count, QString *error)
 {

@@ -143,7 +143,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Office office;
-    s_office = &office;
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runOver(argc, argv, s_office);
 }

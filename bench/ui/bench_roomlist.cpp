@@ -88,7 +88,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Office rooms;
-    s_office = &rooms;
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runOver(argc, argv, s_office);
 }
